@@ -1,0 +1,8 @@
+// The Open command and its file browser: up to 25 icon files of the current directory in
+// a scrolling list of seven rows, each clicked file previewed at actual size.
+#pragma once
+
+// The chosen name, or "NO" when the user cancels; the caller copies it at once.
+const char* browse();
+// Browse, then read the chosen file into the drawing and repaint the grid.
+void open_file();

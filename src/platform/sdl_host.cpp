@@ -1,0 +1,455 @@
+// The host on an SDL2 window: the picture at a whole-number scale, letterboxed in a
+// resizable window; the physical mouse and the keyboard from SDL's events; the speaker on
+// SDL audio (sdl_host_audio.cpp).
+//
+// The editor asks for the mouse in tight loops. Every query handles what SDL has queued
+// and presents a frame when one is due; a query that finds nothing new since the previous
+// one first sleeps until the next event, or a few milliseconds at most, so that an idle
+// editor costs next to no processor time while behaving exactly as it would without it.
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "frame.h"
+#include "host.h"
+#include "sdl_host.h"
+
+namespace {
+
+constexpr int kIdleWaitMs = 5;        // longest sleep of a query that found nothing new
+constexpr size_t kKeyLimit = 64;      // key codes kept while the editor does not read them
+constexpr size_t kMouseLimit = 1024;  // mouse states kept while the editor does not ask
+
+SDL_Window* window = nullptr;
+SDL_Renderer* renderer = nullptr;
+SDL_Texture* texture = nullptr;
+std::vector<uint32_t> rgb;
+
+// Where the picture stands in the window: each logical pixel a square of `scale` window
+// pixels, the picture's top-left corner at (origin_x, origin_y).
+int scale = 1;
+int origin_x = 0;
+int origin_y = 0;
+
+// Presentation.
+const host::Display* display = nullptr;
+uint64_t presented_version = 0;
+int presented_x = -1, presented_y = -1;  // pointer position in the presented frame
+bool window_dirty = true;                // size or exposure changed since then
+double frame_ms = 1000.0 / 60;
+double next_frame_at = 0;
+
+// The physical mouse as the events tell it, and the states the editor has yet to see.
+// A state is queued after every button event; motion only moves the position of the
+// state at the back, unless that state records a button change, which must stay as it
+// was seen.
+struct MouseEvent {
+    host::MouseState state;
+    bool button;
+};
+std::deque<MouseEvent> mouse_events;
+host::MouseState mouse_now{host::kWidth / 2, host::kHeight / 2, 0};
+host::MouseState reported = mouse_now;
+
+std::deque<int> keys;
+bool drop_text = false;  // the text of a key taken as Ctrl + letter
+
+// What the previous query saw, to tell whether anything happened since.
+uint64_t events_seen = 0;
+uint64_t events_at_query = 0;
+uint64_t version_at_query = 0;
+
+double now_ms() {
+    static const double ticks_per_ms = static_cast<double>(SDL_GetPerformanceFrequency()) / 1000.0;
+    return static_cast<double>(SDL_GetPerformanceCounter()) / ticks_per_ms;
+}
+
+int floor_div(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+
+void relayout() {
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(renderer, &w, &h) != 0) SDL_GetWindowSize(window, &w, &h);
+    scale = std::max(1, std::min(w / host::kWidth, h / host::kHeight));
+    origin_x = (w - host::kWidth * scale) / 2;
+    origin_y = (h - host::kHeight * scale) / 2;
+    SDL_DisplayMode mode;
+    const int screen = SDL_GetWindowDisplayIndex(window);
+    if (screen >= 0 && SDL_GetCurrentDisplayMode(screen, &mode) == 0 && mode.refresh_rate > 0)
+        frame_ms = 1000.0 / mode.refresh_rate;
+    window_dirty = true;
+}
+
+// The pointer's place in the next frame: where the physical mouse is now, limited to the
+// driver's range, since the driver follows the mouse even when the editor does not ask.
+void pointer_place(int& x, int& y) {
+    x = mouse_now.x;
+    y = mouse_now.y;
+    frame::limit(display->pointer, x, y);
+}
+
+bool frame_wanted() {
+    if (!display) return false;
+    if (window_dirty || display->version != presented_version) return true;
+    if (!display->pointer.shown) return false;
+    int x, y;
+    pointer_place(x, y);
+    return x != presented_x || y != presented_y;
+}
+
+void present() {
+    int x, y;
+    pointer_place(x, y);
+    frame::to_rgb(*display, x, y, rgb.data());
+    SDL_UpdateTexture(texture, nullptr, rgb.data(), host::kWidth * static_cast<int>(sizeof(uint32_t)));
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    const SDL_Rect to{origin_x, origin_y, host::kWidth * scale, host::kHeight * scale};
+    SDL_RenderCopy(renderer, texture, nullptr, &to);
+    SDL_RenderPresent(renderer);
+    presented_version = display->version;
+    presented_x = x;
+    presented_y = y;
+    window_dirty = false;
+}
+
+// Presents a frame when something visible changed and the previous frame is at least a
+// display refresh old.
+void present_if_due() {
+    if (!frame_wanted()) return;
+    const double t = now_ms();
+    if (t < next_frame_at) return;
+    present();
+    next_frame_at = t + frame_ms;
+}
+
+// How long to sleep at most, in whole milliseconds, so that a wanted frame is not late.
+int sleep_limit(int longest) {
+    if (!frame_wanted()) return longest;
+    const double wait = std::ceil(next_frame_at - now_ms());
+    return std::clamp(static_cast<int>(wait), 1, longest);
+}
+
+void toggle_full_screen() {
+    const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    relayout();
+}
+
+// ---- input --------------------------------------------------------------------------
+
+void place_mouse(int window_x, int window_y) {
+    mouse_now.x = floor_div(window_x - origin_x, scale);
+    mouse_now.y = floor_div(window_y - origin_y, scale);
+}
+
+void queue_motion() {
+    if (!mouse_events.empty() && (!mouse_events.back().button || mouse_events.size() >= kMouseLimit)) {
+        mouse_events.back().state.x = mouse_now.x;
+        mouse_events.back().state.y = mouse_now.y;
+        return;
+    }
+    mouse_events.push_back({mouse_now, false});
+}
+
+void queue_button() {
+    if (mouse_events.size() >= kMouseLimit) {
+        mouse_events.back() = {mouse_now, true};
+        return;
+    }
+    mouse_events.push_back({mouse_now, true});
+}
+
+void push_key(int code) {
+    if (keys.size() < kKeyLimit) keys.push_back(code);
+}
+
+void push_extended(int scan) {
+    if (keys.size() + 2 > kKeyLimit) return;
+    keys.push_back(0);
+    keys.push_back(scan);
+}
+
+// The PC scan code of a key that comes as 0 and a scan code, or 0 for other keys. The
+// keypad's digits and point stand for the keys printed on them while Num Lock is off.
+int scan_code(const SDL_Keysym& key) {
+    switch (key.sym) {
+        case SDLK_UP: return 72;
+        case SDLK_DOWN: return 80;
+        case SDLK_LEFT: return 75;
+        case SDLK_RIGHT: return 77;
+        case SDLK_HOME: return 71;
+        case SDLK_END: return 79;
+        case SDLK_PAGEUP: return 73;
+        case SDLK_PAGEDOWN: return 81;
+        case SDLK_INSERT: return 82;
+        case SDLK_DELETE: return 83;
+        case SDLK_F11: return 133;
+        case SDLK_F12: return 134;
+        default: break;
+    }
+    if (key.sym >= SDLK_F1 && key.sym <= SDLK_F10) return 59 + static_cast<int>(key.sym - SDLK_F1);
+    if (key.mod & KMOD_NUM) return 0;
+    switch (key.sym) {
+        case SDLK_KP_8: return 72;
+        case SDLK_KP_2: return 80;
+        case SDLK_KP_4: return 75;
+        case SDLK_KP_6: return 77;
+        case SDLK_KP_7: return 71;
+        case SDLK_KP_1: return 79;
+        case SDLK_KP_9: return 73;
+        case SDLK_KP_3: return 81;
+        case SDLK_KP_0: return 82;
+        case SDLK_KP_PERIOD: return 83;
+        default: return 0;
+    }
+}
+
+void key_down(const SDL_Keysym& key) {
+    drop_text = false;
+    const bool alt = key.mod & KMOD_ALT;
+    const bool ctrl = key.mod & KMOD_CTRL;
+    switch (key.sym) {
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            if (alt) toggle_full_screen();
+            else push_key(13);
+            return;
+        case SDLK_BACKSPACE: push_key(8); return;
+        case SDLK_ESCAPE: push_key(27); return;
+        case SDLK_TAB: push_key(9); return;
+        default: break;
+    }
+    if (const int scan = scan_code(key)) {
+        push_extended(scan);
+        return;
+    }
+    if (ctrl && !alt && key.sym >= SDLK_a && key.sym <= SDLK_z) {
+        push_key(static_cast<int>(key.sym - SDLK_a) + 1);
+        drop_text = true;  // some systems also send the letter as text
+    }
+}
+
+// Typed text: the printable ASCII characters pass; any other character is dropped whole,
+// since the editor's fonts and file names know nothing beyond ASCII.
+void text_input(const char* text) {
+    if (drop_text) {
+        drop_text = false;
+        return;
+    }
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p)
+        if (*p >= 32 && *p <= 126) push_key(*p);
+}
+
+int button_bit(Uint8 button) {
+    switch (button) {
+        case SDL_BUTTON_LEFT: return 1;
+        case SDL_BUTTON_RIGHT: return 2;
+        case SDL_BUTTON_MIDDLE: return 4;
+        default: return 0;
+    }
+}
+
+void handle(const SDL_Event& e) {
+    ++events_seen;
+    switch (e.type) {
+        case SDL_QUIT: host::exit(0);
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                case SDL_WINDOWEVENT_DISPLAY_CHANGED: relayout(); break;
+                case SDL_WINDOWEVENT_EXPOSED:
+                case SDL_WINDOWEVENT_SHOWN:
+                case SDL_WINDOWEVENT_RESTORED: window_dirty = true; break;
+                default: break;
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            place_mouse(e.motion.x, e.motion.y);
+            queue_motion();
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            const int bit = button_bit(e.button.button);
+            if (!bit) break;
+            place_mouse(e.button.x, e.button.y);
+            const int before = mouse_now.buttons;
+            if (e.type == SDL_MOUSEBUTTONDOWN) mouse_now.buttons |= bit;
+            else mouse_now.buttons &= ~bit;
+            if (mouse_now.buttons != before) queue_button();
+            else queue_motion();
+            break;
+        }
+        case SDL_KEYDOWN: key_down(e.key.keysym); break;
+        case SDL_TEXTINPUT: text_input(e.text.text); break;
+        default: break;
+    }
+}
+
+void pump() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) handle(e);
+}
+
+// Sleeps until the next event or for at most `ms` milliseconds, then handles what came.
+void sleep_for_event(int ms) {
+    SDL_Event e;
+    if (SDL_WaitEventTimeout(&e, ms)) {
+        handle(e);
+        pump();
+    }
+}
+
+// A query that finds nothing new since the previous one (no event, no drawing) sleeps a
+// little before it answers: the editor is then only waiting for the user.
+void idle_if_nothing_new() {
+    pump();
+    const uint64_t version = display ? display->version : 0;
+    if (events_seen == events_at_query && version == version_at_query) sleep_for_event(sleep_limit(kIdleWaitMs));
+    present_if_due();
+    events_at_query = events_seen;
+    version_at_query = version;
+}
+
+}  // namespace
+
+namespace sdl_host {
+
+bool start(std::string& error) {
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    // The window's pixels stay in memory the renderer draws into: no GPU stack is loaded.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        error = SDL_GetError();
+        return false;
+    }
+    int s = 1;
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
+        s = std::max(1, std::min(usable.w / host::kWidth, usable.h / host::kHeight));
+    window = SDL_CreateWindow("Pictarn", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, host::kWidth * s,
+                              host::kHeight * s, SDL_WINDOW_RESIZABLE);
+    if (window) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (renderer)
+        texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, host::kWidth,
+                                    host::kHeight);
+    if (!texture) {
+        error = SDL_GetError();
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (window) SDL_DestroyWindow(window);
+        renderer = nullptr;
+        window = nullptr;
+        SDL_Quit();
+        return false;
+    }
+    SDL_SetWindowMinimumSize(window, host::kWidth, host::kHeight);
+    SDL_ShowCursor(SDL_DISABLE);
+    SDL_StartTextInput();
+    rgb.assign(static_cast<size_t>(host::kWidth) * host::kHeight, 0);
+    relayout();
+    if (SDL_GetMouseFocus() == window) {
+        int x = 0, y = 0;
+        SDL_GetMouseState(&x, &y);
+        place_mouse(x, y);
+        reported = mouse_now;
+    }
+    // Black until the editor has something to show.
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    SDL_RenderPresent(renderer);
+    audio_open();
+    return true;
+}
+
+}  // namespace sdl_host
+
+namespace host {
+
+void attach(const Display* d) {
+    display = d;
+    window_dirty = true;
+}
+
+MouseState mouse() {
+    if (mouse_events.empty()) idle_if_nothing_new();
+    else {
+        pump();
+        present_if_due();
+        events_at_query = events_seen;
+        version_at_query = display ? display->version : 0;
+    }
+    // Hand out the queued states in order, up to and including the first that changes the
+    // buttons: a click released before this query is still seen held by this one.
+    MouseState out = reported;
+    while (!mouse_events.empty()) {
+        const MouseEvent next = mouse_events.front();
+        mouse_events.pop_front();
+        const bool change = next.state.buttons != out.buttons;
+        out = next.state;
+        if (change) break;
+    }
+    reported = out;
+    return out;
+}
+
+bool key_waiting() {
+    if (keys.empty()) idle_if_nothing_new();
+    else {
+        pump();
+        present_if_due();
+    }
+    return !keys.empty();
+}
+
+int read_key() {
+    for (;;) {
+        pump();
+        present_if_due();
+        if (!keys.empty()) {
+            const int k = keys.front();
+            keys.pop_front();
+            return k;
+        }
+        sleep_for_event(sleep_limit(250));
+    }
+}
+
+void tone(int freq) { sdl_host::audio_set(freq); }
+
+void tone_off() { sdl_host::audio_set(0); }
+
+void delay(int ms) {
+    const double end = now_ms() + std::max(ms, 0);
+    for (;;) {
+        pump();
+        present_if_due();
+        const double left = end - now_ms();
+        if (left <= 0) return;
+        sleep_for_event(sleep_limit(static_cast<int>(std::ceil(left))));
+    }
+}
+
+// The shape itself is part of the display, whose version has changed with it.
+void pointer_shape(int, int, const uint16_t*) {}
+
+void exit(int status) {
+    std::fflush(stdout);
+    sdl_host::audio_close();
+    if (texture) SDL_DestroyTexture(texture);
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (window) SDL_DestroyWindow(window);
+    texture = nullptr;
+    renderer = nullptr;
+    window = nullptr;
+    SDL_Quit();
+    std::exit(status);
+}
+
+}  // namespace host

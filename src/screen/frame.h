@@ -1,0 +1,12 @@
+// The fixed furniture of the editor screen: title bar, menu bar, outer frame, the
+// preview's caption and frame, and the status line.
+#pragma once
+
+// Clear the screen and draw the title bar, its window boxes and emblem, the menu bar
+// and the outer frame. Leaves the drawing colour 14 and the fill pattern 2 in colour 4.
+void menubar();
+// The preview's caption bar and frame.
+void preview();
+// Blank the status line, frame it and write mssg in color; the fill settings are put
+// back, the drawing colour stays color.
+void statusbar(const char* mssg, int color);

@@ -1,0 +1,5 @@
+// The tool panel: six tool icons read from "cur.dat", its caption, frame and separators,
+// and the colour swatch frame. Builds the default pointer from the first icon.
+#pragma once
+
+void toolbox();
