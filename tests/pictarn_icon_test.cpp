@@ -59,9 +59,17 @@ Picture make(int (*cell)(int x, int y)) {
     return p;
 }
 
-// Every colour, the upper left half of the grid empty: neither symmetric under a
-// transposition nor under a flip, so that a mixed-up row order shows.
-Picture mixed() { return make([](int x, int y) { return x >= y ? (x + 2 * y) % 16 : 0; }); }
+// Every colour, the lower left half of the grid empty: neither symmetric under a
+// transposition nor under a flip, so that a mixed-up row order shows. A few stored values
+// lie outside 0..15 and count by their low four bits.
+Picture mixed() {
+    Picture p = make([](int x, int y) { return x >= y ? (x + 2 * y) % 16 : 0; });
+    p.cells[0][0] = 0x7FF0;  // 0
+    p.cells[15][0] = 16;     // 0
+    p.cells[14][1] = -3;     // 13
+    p.cells[3][9] = -32768;  // 0
+    return p;
+}
 
 // An arrow head in colours 10 and 13 only, on transparent.
 Picture arrow() {
@@ -271,12 +279,22 @@ TEST_F(PictarnIcon, FromPngReadsEveryColourTypeAndDepth) {
         int all_over, at_3_2;
     };
     const std::vector<Case> cases = {
-        {"grey 8 bit", {"xc:#AAAAAA", "-fill", "#555555", "-draw", "point 3,2", "-type", "Grayscale", "png:"}, 7, 8},
+        {"grey 2 bit", {"xc:#AAAAAA", "-fill", "#555555", "-draw", "point 3,2", "-type", "Grayscale", "png:"}, 7, 8},
         {"grey 1 bit", {"xc:white", "-fill", "black", "-draw", "point 3,2", "-type", "Bilevel", "png:"}, 15, 0},
+        {"grey 16 bit",
+         {"xc:#AAAAAA", "-fill", "#FFFFFF", "-draw", "point 3,2", "-define", "png:color-type=0", "-define",
+          "png:bit-depth=16", "png:"},
+         7, 15},
+        {"grey with tRNS", {"xc:none", "-fill", "#555555", "-draw", "point 3,2", "-type", "GrayscaleAlpha", "png:"}, 0, 8},
+        {"grey and alpha 8 bit",
+         {"xc:none", "-fill", "#555555", "-draw", "point 3,2", "-define", "png:color-type=4", "-define",
+          "png:bit-depth=8", "png:"},
+         0, 8},
         {"palette", {"xc:#FF55FF", "-fill", "#55FF55", "-draw", "point 3,2", "png8:"}, 13, 10},
+        {"palette with tRNS", {"xc:none", "-fill", "#FF5555", "-draw", "point 3,2", "png8:"}, 0, 12},
+        {"RGB 8 bit", {"xc:#00AAAA", "-fill", "#FFFF55", "-draw", "point 3,2", "png24:"}, 3, 14},
         {"RGB 16 bit", {"xc:#5555FF", "-fill", "#AA5500", "-draw", "point 3,2", "png48:"}, 9, 6},
         {"RGBA 16 bit", {"xc:none", "-fill", "#55FF55", "-draw", "point 3,2", "png64:"}, 0, 10},
-        {"RGB 8 bit", {"xc:#00AAAA", "-fill", "#FFFF55", "-draw", "point 3,2", "png24:"}, 3, 14},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -395,7 +413,9 @@ TEST_F(PictarnIcon, XcursorReadBackByLibXcursor) {
             if (colour) args.push_back("--colour");
             const Ran r = tool(args);
             ASSERT_EQ(r.status, 0) << r.err;
-            if (size == 16) EXPECT_EQ(fs::file_size(out), 1088u);
+            if (size == 16) {
+                EXPECT_EQ(fs::file_size(out), 1088u);
+            }
             XcursorImage* image = XcursorFilenameLoadImage(out.c_str(), size);
             ASSERT_NE(image, nullptr);
             const int scale = size / 16;
@@ -409,7 +429,9 @@ TEST_F(PictarnIcon, XcursorReadBackByLibXcursor) {
                 const uint32_t argb = image->pixels[i];
                 rgba.insert(rgba.end(), {static_cast<uint8_t>(argb >> 16), static_cast<uint8_t>(argb >> 8),
                                          static_cast<uint8_t>(argb), static_cast<uint8_t>(argb >> 24)});
-                if (argb >> 24 == 0) EXPECT_EQ(argb, 0u) << "premultiplied transparent pixel " << i;
+                if (argb >> 24 == 0) {
+                    EXPECT_EQ(argb, 0u) << "premultiplied transparent pixel " << i;
+                }
             }
             XcursorImageDestroy(image);
             expect_image(rgba, p, scale, !colour);
@@ -432,6 +454,10 @@ TEST_F(PictarnIcon, ErrorsSayOneLineAndLeaveNoOutput) {
     const std::string wide = write_png("wide.png", std::vector<uint8_t>(32 * 32 * 4, 0), 32);
     std::vector<uint8_t> grey(16 * 16 * 4, 128);
     const std::string off = write_png("off.png", grey, 16);
+    std::vector<uint8_t> semi(16 * 16 * 4);
+    for (size_t i = 0; i < semi.size(); i += 4) semi[i] = 170, semi[i + 3] = 255;
+    semi[(2 * 16 + 7) * 4 + 3] = 254;  // colour 4, all but opaque, at (7, 2)
+    const std::string nearly = write_png("semi.png", semi, 16);
     fs::create_directory(at("outdir"));
     const std::string out = at("out.x");
 
@@ -448,6 +474,7 @@ TEST_F(PictarnIcon, ErrorsSayOneLineAndLeaveNoOutput) {
         {{"to-xcursor", at("short.icn"), out}, 1, "short record"},
         {{"from-png", wide, out}, 1, "32 x 32"},
         {{"from-png", off, out}, 1, "pixel (0, 0)"},
+        {{"from-png", nearly, out}, 1, "pixel (7, 2)"},
         {{"from-png", good, out}, 1, "not a PNG"},
         {{"from-png", at("absent.png"), out}, 1, "cannot read"},
         {{"to-cur", good, at("no/such/dir/x.cur")}, 1, "cannot create"},
@@ -606,7 +633,9 @@ TEST_F(PictarnIcon, ShowOnATerminalUsesColours) {
             ASSERT_NE(m, std::string::npos);
             const std::string code = line.substr(i, m + 1 - i);
             ASSERT_EQ(line.substr(m + 1, 6), "  \x1b[0m");
-            if (code_of.count(c)) EXPECT_EQ(code_of[c], code) << "colour " << c;
+            if (code_of.count(c)) {
+                EXPECT_EQ(code_of[c], code) << "colour " << c;
+            }
             code_of[c] = code;
             i = m + 7;
         }

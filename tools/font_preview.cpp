@@ -188,16 +188,38 @@ int main(int argc, char** argv) {
         "The quick brown fox jumps over the lazy dog. 0123456789",
         "THE QUICK BROWN FOX JUMPS OVER THE LAZY DOG! (#$%&*+-=)",
         "gjpqy Mmnwv il1| O0o Ilj {[()]} \"'`,.;:? <>/\\^_~ @",
-        "\xc9\xcd\xcd\xcb\xcd\xcd\xbb \xda\xc4\xc4\xc2\xc4\xc4\xbf \xd5\xcd\xd1\xcd\xb8 \xd6\xc4\xd2\xc4\xb7 "
-        "\xb0\xb0\xb1\xb1\xb2\xb2\xdb\xdb\xdc\xdf\xdd\xde \x80\x81\x82\x83\x84\x85\x86\x87",
-        "\xcc\xcd\xcd\xce\xcd\xcd\xb9 \xc3\xc4\xc4\xc5\xc4\xc4\xb4 \xc6\xcd\xd8\xcd\xb5 \xc7\xc4\xd7\xc4\xb6 "
-        "\xe0\xe1\xe2\xe3\xe4\xe5\xe6\xe7\xe8\xe9\xea\xeb\xec\xed\xee\xef \xf0\xf1\xf2\xf3\xf6\xf7\xf8\xfb\xfd",
-        "\xc8\xcd\xcd\xca\xcd\xcd\xbc \xc0\xc4\xc4\xc1\xc4\xc4\xd9 \xd4\xcd\xcf\xcd\xbe \xd3\xc4\xd0\xc4\xbd "
-        "\x01\x02\x03\x04\x05\x06\x0b\x0c\x0d\x0e\x0f\x10\x11\x12\x18\x19\x1a\x1b\x1d\x1e\x1f\x7f",
     };
     for (const std::string& s : lines8) {
         text8(cv, 4, y, s, 8, kBlack);
         y += 9;
+    }
+    // Box drawing, rows 8 pixels apart as on a text screen so that the lines must join
+    // up, and the other graphic characters beside it.
+    const int boxes[5][4][5] = {
+        {{201, 205, 203, 205, 187}, {218, 196, 194, 196, 191}, {213, 205, 209, 205, 184}, {214, 196, 210, 196, 183}},
+        {{186, 32, 186, 32, 186}, {179, 32, 179, 32, 179}, {179, 32, 179, 32, 179}, {186, 32, 186, 32, 186}},
+        {{204, 205, 206, 205, 185}, {195, 196, 197, 196, 180}, {198, 205, 216, 205, 181}, {199, 196, 215, 196, 182}},
+        {{186, 32, 186, 32, 186}, {179, 32, 179, 32, 179}, {179, 32, 179, 32, 179}, {186, 32, 186, 32, 186}},
+        {{200, 205, 202, 205, 188}, {192, 196, 193, 196, 217}, {212, 205, 207, 205, 190}, {211, 196, 208, 196, 189}},
+    };
+    auto codes = [](int from, int to) {
+        std::string s;
+        for (int c = from; c <= to; ++c) s += static_cast<char>(c);
+        return s;
+    };
+    const std::string others[5] = {
+        codes(176, 178) + codes(219, 223) + codes(254, 254) + " " + codes(1, 15),
+        codes(16, 31) + codes(127, 127),
+        codes(128, 159),
+        codes(160, 175),
+        codes(224, 253),
+    };
+    for (int r = 0; r < 5; ++r) {
+        for (int b = 0; b < 4; ++b)
+            for (int i = 0; i < 5; ++i)
+                glyph8(cv, 4 + b * 48 + i * 8, y, static_cast<uint8_t>(boxes[r][b][i]), kBlack);
+        text8(cv, 200, y, others[r], 8, kBlack);
+        y += 8;
     }
     y += 3;
     cv.fill(0, y - 2, kWidth, 9 * 4 + 2, kBlue);

@@ -83,6 +83,10 @@ Bitmap parse_bitmap(const std::string& file) {
         const std::string& s = lines[n - 1];
         if (code >= 0) {
             // Inside a glyph every line is a row, even one that starts with '#'.
+            if (s.rfind("code", 0) == 0)
+                fail(file, n, "code " + std::to_string(code) + " (line " +
+                                  std::to_string(header_line) + ") has only " +
+                                  std::to_string(rows) + " of its 8 rows");
             if (s.size() != 8)
                 fail(file, n, "row " + std::to_string(rows) + " of code " + std::to_string(code) +
                                   " has " + std::to_string(s.size()) + " characters, not 8");

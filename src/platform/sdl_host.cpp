@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr int kIdleWaitMs = 5;        // longest sleep of a query that found nothing new
+constexpr int kIdleWaitMs = 8;        // longest sleep of a query that found nothing new
 constexpr size_t kKeyLimit = 64;      // key codes kept while the editor does not read them
 constexpr size_t kMouseLimit = 1024;  // mouse states kept while the editor does not ask
 
@@ -308,10 +308,11 @@ void sleep_for_event(int ms) {
 
 // A query that finds nothing new since the previous one (no event, no drawing) sleeps a
 // little before it answers: the editor is then only waiting for the user.
+// (The sleep returns at once when SDL has events queued already.)
 void idle_if_nothing_new() {
-    pump();
     const uint64_t version = display ? display->version : 0;
     if (events_seen == events_at_query && version == version_at_query) sleep_for_event(sleep_limit(kIdleWaitMs));
+    else pump();
     present_if_due();
     events_at_query = events_seen;
     version_at_query = version;

@@ -3,10 +3,12 @@
 //
 // The device asks for a buffer at a time, so a tone change cannot take effect the moment
 // it is made. Each change is stamped with the time it was made instead, and the callback
-// places it in the buffer it fills in proportion to where that time falls between the
-// previous callback and this one. The sound thus follows the program's timing one buffer
-// late, and a beep lasts as many samples as its real duration, not a whole number of
-// buffers. The device is never paused, so this clock of callbacks keeps running.
+// places it at the sample that stands for that time: samples follow real time at the
+// sample rate from an anchor, one buffer behind the callback that set it. The anchor is
+// set again at every callback while the speaker is silent, and while it sounds only when
+// the device's own pace has drifted more than a buffer away from it. A beep thus starts
+// one buffer after it was asked for and lasts exactly as many samples as its duration.
+// The device is never paused, so the callbacks keep coming.
 #include <SDL.h>
 
 #include <algorithm>
@@ -39,9 +41,17 @@ int first_change = 0;
 int change_count = 0;
 
 // The generator; the callback's own.
-uint64_t previous_call = 0;
-int sounding = 0;   // Hz, 0 when silent
-double phase = 0;   // in periods, 0 <= phase < 1
+uint64_t rendered = 0;     // samples (per channel) handed to the device so far
+bool anchored = false;
+uint64_t anchor_time = 0;  // performance counter ...
+double anchor_sample = 0;  // ... and the sample that stands for it
+int sounding = 0;          // Hz, 0 when silent
+double phase = 0;          // in periods, 0 <= phase < 1
+
+double sample_at(uint64_t t) {
+    const auto ticks = static_cast<int64_t>(t - anchor_time);
+    return anchor_sample + static_cast<double>(ticks) * rate / static_cast<double>(counter_rate);
+}
 
 void take(int freq) {
     if (freq == 0) {
@@ -57,20 +67,17 @@ void fill(void*, Uint8* stream, int len) {
     auto* out = reinterpret_cast<int16_t*>(stream);
     const int frames = len / static_cast<int>(sizeof(int16_t)) / channels;
     if (frames <= 0) return;
-    // The stretch of real time this buffer stands for: since the previous callback, or
-    // one buffer's worth when there was none or the device stalled.
-    const uint64_t nominal = static_cast<uint64_t>(frames) * counter_rate / static_cast<uint64_t>(rate);
-    uint64_t from = previous_call;
-    if (from == 0 || now - from > 4 * nominal || now <= from) from = now - nominal;
-    const double span = static_cast<double>(now - from);
-    previous_call = now;
-
+    const double first = static_cast<double>(rendered);
+    const double end = first + frames;  // what is asked for now is heard from here on
+    if (!anchored || (sounding == 0 && change_count == 0) || sample_at(now) > end + frames ||
+        sample_at(now) < first) {
+        anchor_time = now;
+        anchor_sample = end;
+        anchored = true;
+    }
     for (int i = 0; i < frames; ++i) {
-        while (change_count > 0) {
-            const Change& c = changes[first_change];
-            const double at = c.at <= from ? 0.0 : static_cast<double>(c.at - from) / span * frames;
-            if (at > i) break;
-            take(c.freq);
+        while (change_count > 0 && sample_at(changes[first_change].at) - first <= i) {
+            take(changes[first_change].freq);
             first_change = (first_change + 1) % kChanges;
             --change_count;
         }
@@ -82,6 +89,7 @@ void fill(void*, Uint8* stream, int len) {
         }
         for (int c = 0; c < channels; ++c) *out++ = v;
     }
+    rendered += static_cast<uint64_t>(frames);
 }
 
 }  // namespace

@@ -1,0 +1,159 @@
+#include "replay_harness.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+extern char** environ;
+
+bool Screen::all(int left, int top, int right, int bottom, int c) const {
+    return count(left, top, right, bottom, c) == (right - left + 1) * (bottom - top + 1);
+}
+
+int Screen::count(int left, int top, int right, int bottom, int c) const {
+    int n = 0;
+    for (int yy = top; yy <= bottom; ++yy)
+        for (int xx = left; xx <= right; ++xx) n += at(xx, yy) == c;
+    return n;
+}
+
+std::vector<std::string> Outcome::lines() const {
+    std::vector<std::string> v;
+    std::istringstream in(out);
+    std::string l;
+    while (std::getline(in, l)) v.push_back(l);
+    return v;
+}
+
+std::vector<std::string> Outcome::events(const std::string& word) const {
+    std::vector<std::string> v;
+    for (const std::string& l : lines()) {
+        const size_t sp = l.find(' ');
+        if (sp == std::string::npos) continue;
+        const std::string rest = l.substr(sp + 1);
+        if (rest.compare(0, word.size(), word) == 0 && (rest.size() == word.size() || rest[word.size()] == ' '))
+            v.push_back(rest);
+    }
+    return v;
+}
+
+void ReplayTest::SetUp() {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(info->test_suite_name()) + "." + info->name();
+    for (char& ch : name)
+        if (ch == '/') ch = '_';
+    dir = fs::temp_directory_path() / ("pictarn-test-" + std::to_string(getpid())) / name;
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    fs::copy_file(PICTARN_CUR_DAT, dir / "cur.dat");
+}
+
+void ReplayTest::TearDown() {
+    if (!HasFailure()) fs::remove_all(dir);
+    else std::fprintf(stderr, "kept the working directory %s\n", dir.c_str());
+}
+
+static std::string slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+Outcome ReplayTest::run(const std::string& script, const std::map<std::string, std::string>& env) {
+    {
+        std::ofstream(dir / "script.txt", std::ios::binary) << script;
+    }
+    std::vector<std::string> envs;
+    for (char** e = environ; *e; ++e) envs.emplace_back(*e);
+    for (const auto& [k, v] : env) envs.push_back(k + "=" + v);
+    std::vector<char*> envp;
+    for (std::string& s : envs) envp.push_back(s.data());
+    envp.push_back(nullptr);
+
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addchdir_np(&fa, dir.c_str());
+    posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&fa, 1, (dir / "out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&fa, 2, (dir / "err.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::string prog = PICTARN_REPLAY;
+    std::string arg = "script.txt";
+    char* argv[] = {prog.data(), arg.data(), nullptr};
+    pid_t pid;
+    Outcome r;
+    if (posix_spawn(&pid, prog.c_str(), &fa, nullptr, argv, envp.data()) != 0) {
+        ADD_FAILURE() << "cannot start " << prog;
+        return r;
+    }
+    posix_spawn_file_actions_destroy(&fa);
+    int status = 0;
+    struct rusage ru {};
+    wait4(pid, &status, 0, &ru);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    r.peak_kib = ru.ru_maxrss;
+    r.out = slurp(dir / "out.txt");
+    r.err = slurp(dir / "err.txt");
+    return r;
+}
+
+Screen ReplayTest::screen(const std::string& name) const {
+    Screen s;
+    const std::string data = slurp(dir / name);
+    s.px.assign(data.begin(), data.end());
+    EXPECT_EQ(s.px.size(), 640u * 480u) << name;
+    s.px.resize(640 * 480);
+    return s;
+}
+
+Shot ReplayTest::shot(const std::string& name) const {
+    Shot s;
+    const std::string data = slurp(dir / name);
+    const std::string header = "P6\n640 480\n255\n";
+    EXPECT_EQ(data.compare(0, header.size(), header), 0) << name;
+    if (data.size() >= header.size()) s.rgb.assign(data.begin() + static_cast<long>(header.size()), data.end());
+    EXPECT_EQ(s.rgb.size(), 640u * 480u * 3u) << name;
+    s.rgb.resize(640 * 480 * 3);
+    return s;
+}
+
+std::vector<uint8_t> ReplayTest::bytes(const std::string& name) const {
+    const std::string data = slurp(dir / name);
+    return {data.begin(), data.end()};
+}
+
+void ReplayTest::write(const std::string& name, const std::vector<uint8_t>& data) const {
+    std::ofstream(dir / name, std::ios::binary).write(reinterpret_cast<const char*>(data.data()),
+                                                       static_cast<std::streamsize>(data.size()));
+}
+
+std::string at(int x, int y, int buttons, int ms) {
+    return "mouse " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(buttons) + "\nwait " +
+           std::to_string(ms) + "\n";
+}
+
+std::string press(int x, int y, int buttons, int ms) {
+    return "mouse " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(buttons) +
+           "\nwait 4\nmouse " + std::to_string(x) + " " + std::to_string(y) + " 0\nwait " + std::to_string(ms) + "\n";
+}
+
+std::string keys(const std::string& text, int ms) { return "type " + text + "\nwait " + std::to_string(ms) + "\n"; }
+
+std::vector<uint8_t> stored(const int16_t (&rec)[16][16]) {
+    std::vector<uint8_t> v;
+    for (int r = 0; r < 16; ++r)
+        for (int c = 0; c < 16; ++c) {
+            const uint16_t w = static_cast<uint16_t>(rec[r][c]);
+            for (uint8_t b : {static_cast<uint8_t>(w & 0xFF), static_cast<uint8_t>(w >> 8)}) {
+                if (b == 0x0A) v.push_back(0x0D);
+                v.push_back(b);
+            }
+        }
+    return v;
+}

@@ -1,0 +1,65 @@
+// Running the editor on the scripted host from a test: a fresh working directory with
+// "cur.dat", a script, and what the run left behind (status, log, screens, files).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+// 640 x 480 colour indices, as the script's `indices` command writes them.
+struct Screen {
+    std::vector<uint8_t> px;
+    int at(int x, int y) const { return px.at(static_cast<size_t>(y) * 640 + static_cast<size_t>(x)); }
+    // Every pixel of the rectangle (inclusive) has colour c.
+    bool all(int left, int top, int right, int bottom, int c) const;
+    // How many pixels of the rectangle have colour c.
+    int count(int left, int top, int right, int bottom, int c) const;
+};
+
+// 640 x 480 colours as a user sees them, from the script's `shot` command (PPM form).
+struct Shot {
+    std::vector<uint8_t> rgb;
+    uint32_t at(int x, int y) const {
+        const size_t i = (static_cast<size_t>(y) * 640 + static_cast<size_t>(x)) * 3;
+        return uint32_t(rgb.at(i)) << 16 | uint32_t(rgb.at(i + 1)) << 8 | rgb.at(i + 2);
+    }
+};
+
+struct Outcome {
+    int status = -1;
+    std::string out;  // the log
+    std::string err;  // standard error
+    long peak_kib = 0;
+    std::vector<std::string> lines() const;
+    // Log lines that start (after the time) with word, without their time.
+    std::vector<std::string> events(const std::string& word) const;
+};
+
+class ReplayTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Run a script in the working directory; env holds extra environment variables.
+    Outcome run(const std::string& script, const std::map<std::string, std::string>& env = {});
+    Screen screen(const std::string& name) const;
+    Shot shot(const std::string& name) const;  // a `shot` written as .ppm
+    std::vector<uint8_t> bytes(const std::string& name) const;
+    void write(const std::string& name, const std::vector<uint8_t>& data) const;
+
+    fs::path dir;
+};
+
+// Script pieces. A poll of the mouse takes 2 ms of script time.
+std::string at(int x, int y, int buttons = 0, int ms = 10);           // move there, wait
+std::string press(int x, int y, int buttons = 1, int ms = 10);         // press, hold, release, wait
+std::string keys(const std::string& text, int ms = 10);               // type text, wait
+
+// A record (16 x 16 values) in stored form, as the editor writes it.
+std::vector<uint8_t> stored(const int16_t (&rec)[16][16]);
