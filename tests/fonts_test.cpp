@@ -77,13 +77,17 @@ protected:
     }
 
     Outcome run(const Lines& bitmap, const Lines& stroked) {
-        const fs::path b = dir_ / "font8x8.txt", s = dir_ / "smallfont.txt";
+        write(dir_ / "font8x8.txt", bitmap);
+        write(dir_ / "smallfont.txt", stroked);
+        return generate(dir_ / "font8x8.txt", dir_ / "smallfont.txt");
+    }
+
+    // Runs the generator on two files, asking it to write out.cpp in the test's directory.
+    Outcome generate(const fs::path& bitmap, const fs::path& stroked) {
         const fs::path out = dir_ / "out.cpp", err = dir_ / "err.txt";
-        write(b, bitmap);
-        write(s, stroked);
         fs::remove(out);
-        const std::string cmd = std::string("\"") + GEN_FONTS_PATH + "\" \"" + b.string() +
-                                "\" \"" + s.string() + "\" \"" + out.string() + "\" 2> \"" +
+        const std::string cmd = std::string("\"") + GEN_FONTS_PATH + "\" \"" + bitmap.string() +
+                                "\" \"" + stroked.string() + "\" \"" + out.string() + "\" 2> \"" +
                                 err.string() + "\"";
         const int status = std::system(cmd.c_str());
         Outcome r{status, slurp(err), fs::exists(out), ""};
@@ -251,6 +255,12 @@ TEST_F(Generator, RejectsMalformedInputNamingTheLine) {
              l.insert(l.begin() + n - 1, "1,1 2,2");
              return n;
          }},
+        {"height after the glyphs", false,
+         [](Lines& l) {
+             l.erase(l.begin() + line_of(l, "height 10") - 1);
+             l.push_back("height 10");
+             return static_cast<int>(l.size());
+         }},
         {"no height", false,
          [](Lines& l) {
              l.erase(l.begin() + line_of(l, "height 10") - 1);
@@ -271,13 +281,11 @@ TEST_F(Generator, RejectsMalformedInputNamingTheLine) {
 }
 
 TEST_F(Generator, RejectsMissingFile) {
-    Outcome r = run(bitmap_fixture(), stroked_fixture());
-    ASSERT_EQ(r.status, 0);
-    const std::string cmd = std::string("\"") + GEN_FONTS_PATH + "\" \"" +
-                            (dir_ / "none.txt").string() + "\" \"" + (dir_ / "smallfont.txt").string() +
-                            "\" \"" + (dir_ / "x.cpp").string() + "\" 2> /dev/null";
-    EXPECT_NE(std::system(cmd.c_str()), 0);
-    EXPECT_FALSE(fs::exists(dir_ / "x.cpp"));
+    write(dir_ / "smallfont.txt", stroked_fixture());
+    const Outcome r = generate(dir_ / "none.txt", dir_ / "smallfont.txt");
+    EXPECT_NE(r.status, 0);
+    EXPECT_FALSE(r.wrote);
+    EXPECT_NE(r.err.find("none.txt"), std::string::npos) << r.err;
 }
 
 // ---- the tables built from data/ ----------------------------------------------------

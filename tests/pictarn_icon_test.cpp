@@ -2,13 +2,12 @@
 // outputs are read back by readers we did not write (ImageMagick, libXcursor) wherever
 // one exists, and the writing of outputs is checked through binfile's fault seam.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pty.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <fcntl.h>
 
 #include <algorithm>
 #include <array>
@@ -41,9 +40,9 @@ namespace {
 
 // The 16 colours as the editor's documentation lists them.
 constexpr uint8_t kColours[16][3] = {
-    {0, 0, 0},      {0, 0, 170},    {0, 170, 0},    {0, 170, 170},  {170, 0, 0},    {170, 0, 170},
-    {170, 85, 0},   {170, 170, 170}, {85, 85, 85},  {85, 85, 255},  {85, 255, 85},  {85, 255, 255},
-    {255, 85, 85},  {255, 85, 255}, {255, 255, 85}, {255, 255, 255},
+    {0, 0, 0},     {0, 0, 170},     {0, 170, 0},    {0, 170, 170},   {170, 0, 0},   {170, 0, 170},
+    {170, 85, 0},  {170, 170, 170}, {85, 85, 85},   {85, 85, 255},   {85, 255, 85}, {85, 255, 255},
+    {255, 85, 85}, {255, 85, 255},  {255, 255, 85}, {255, 255, 255},
 };
 
 struct Picture {
@@ -89,7 +88,9 @@ std::vector<uint8_t> read_bytes(const fs::path& p) {
 }
 
 uint32_t le16(const std::vector<uint8_t>& b, size_t at) { return b[at] | b[at + 1] << 8; }
-uint32_t le32(const std::vector<uint8_t>& b, size_t at) { return le16(b, at) | le16(b, at + 2) << 16; }
+uint32_t le32(const std::vector<uint8_t>& b, size_t at) {
+    return le16(b, at) | le16(b, at + 2) << 16;
+}
 
 bool on_path(const char* program) {
     const char* path = std::getenv("PATH");
@@ -155,7 +156,8 @@ protected:
         const std::vector<uint8_t> png = pictarn_icon::encode_png(rgba.data(), side, side, error);
         EXPECT_FALSE(png.empty()) << error;
         std::ofstream(at(name), std::ios::binary)
-            .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+            .write(reinterpret_cast<const char*>(png.data()),
+                   static_cast<std::streamsize>(png.size()));
         return at(name);
     }
 
@@ -167,8 +169,10 @@ protected:
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
+        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
         std::vector<char*> args;
         for (std::string& a : argv) args.push_back(a.data());
         args.push_back(nullptr);
@@ -233,15 +237,18 @@ void expect_image(const std::vector<uint8_t>& rgba, const Picture& p, int scale,
             if (want[3] == 0) {
                 ASSERT_EQ(got[3], 0) << "pixel " << x << "," << y;  // its colour does not matter
             } else {
-                ASSERT_EQ(std::vector<uint8_t>(got, got + 4), std::vector<uint8_t>(want.begin(), want.end()))
+                ASSERT_EQ(std::vector<uint8_t>(got, got + 4),
+                          std::vector<uint8_t>(want.begin(), want.end()))
                     << "pixel " << x << "," << y;
             }
         }
 }
 
 TEST_F(PictarnIcon, PngRoundTripGivesTheSameRecord) {
-    const std::map<std::string, Picture> pictures = {
-        {"mixed", mixed()}, {"arrow", arrow()}, {"out_of_range", out_of_range()}, {"empty", empty()}};
+    const std::map<std::string, Picture> pictures = {{"mixed", mixed()},
+                                                     {"arrow", arrow()},
+                                                     {"out_of_range", out_of_range()},
+                                                     {"empty", empty()}};
     for (const auto& [name, picture] : pictures) {
         SCOPED_TRACE(name);
         const std::string icn = write_icn(name + ".icn", picture);
@@ -275,32 +282,35 @@ TEST_F(PictarnIcon, FromPngReadsEveryColourTypeAndDepth) {
     // ImageMagick writes each kind of PNG: one colour all over, another at pixel (3, 2).
     struct Case {
         const char* kind;
-        std::vector<std::string> how;
-        int all_over, at_3_2;
+        const char* all_over;
+        int all_over_is;
+        const char* at_3_2;
+        int at_3_2_is;
+        std::vector<std::string> how;  // ending in the output format
     };
+    const std::vector<std::string> grey16 = {"-define", "png:color-type=0", "-define",
+                                             "png:bit-depth=16", "png:"};
+    const std::vector<std::string> grey_alpha8 = {"-define", "png:color-type=4", "-define",
+                                                  "png:bit-depth=8", "png:"};
     const std::vector<Case> cases = {
-        {"grey 2 bit", {"xc:#AAAAAA", "-fill", "#555555", "-draw", "point 3,2", "-type", "Grayscale", "png:"}, 7, 8},
-        {"grey 1 bit", {"xc:white", "-fill", "black", "-draw", "point 3,2", "-type", "Bilevel", "png:"}, 15, 0},
-        {"grey 16 bit",
-         {"xc:#AAAAAA", "-fill", "#FFFFFF", "-draw", "point 3,2", "-define", "png:color-type=0", "-define",
-          "png:bit-depth=16", "png:"},
-         7, 15},
-        {"grey with tRNS", {"xc:none", "-fill", "#555555", "-draw", "point 3,2", "-type", "GrayscaleAlpha", "png:"}, 0, 8},
-        {"grey and alpha 8 bit",
-         {"xc:none", "-fill", "#555555", "-draw", "point 3,2", "-define", "png:color-type=4", "-define",
-          "png:bit-depth=8", "png:"},
-         0, 8},
-        {"palette", {"xc:#FF55FF", "-fill", "#55FF55", "-draw", "point 3,2", "png8:"}, 13, 10},
-        {"palette with tRNS", {"xc:none", "-fill", "#FF5555", "-draw", "point 3,2", "png8:"}, 0, 12},
-        {"RGB 8 bit", {"xc:#00AAAA", "-fill", "#FFFF55", "-draw", "point 3,2", "png24:"}, 3, 14},
-        {"RGB 16 bit", {"xc:#5555FF", "-fill", "#AA5500", "-draw", "point 3,2", "png48:"}, 9, 6},
-        {"RGBA 16 bit", {"xc:none", "-fill", "#55FF55", "-draw", "point 3,2", "png64:"}, 0, 10},
+        {"grey 1 bit", "white", 15, "black", 0, {"-type", "Bilevel", "png:"}},
+        {"grey 2 bit", "#AAAAAA", 7, "#555555", 8, {"-type", "Grayscale", "png:"}},
+        {"grey 16 bit", "#AAAAAA", 7, "#FFFFFF", 15, grey16},
+        {"grey with tRNS", "none", 0, "#555555", 8, {"-type", "GrayscaleAlpha", "png:"}},
+        {"grey and alpha", "none", 0, "#555555", 8, grey_alpha8},
+        {"palette", "#FF55FF", 13, "#55FF55", 10, {"png8:"}},
+        {"palette with tRNS", "none", 0, "#FF5555", 12, {"png8:"}},
+        {"RGB 8 bit", "#00AAAA", 3, "#FFFF55", 14, {"png24:"}},
+        {"RGB 16 bit", "#5555FF", 9, "#AA5500", 6, {"png48:"}},
+        {"RGBA 16 bit", "none", 0, "#55FF55", 10, {"png64:"}},
     };
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
         const std::string png = at("k" + std::to_string(n++) + ".png");
-        std::vector<std::string> args = {"convert", "-size", "16x16"};
+        std::vector<std::string> args = {
+            "convert", "-size",  "16x16", std::string("xc:") + c.all_over,
+            "-fill",   c.at_3_2, "-draw", "point 3,2"};
         args.insert(args.end(), c.how.begin(), c.how.end() - 1);
         args.push_back(c.how.back() + png);
         ASSERT_EQ(run_program(args).status, 0);
@@ -309,27 +319,30 @@ TEST_F(PictarnIcon, FromPngReadsEveryColourTypeAndDepth) {
         const Picture back = read_icn(png + ".icn");
         for (int y = 0; y < 16; ++y)
             for (int x = 0; x < 16; ++x)
-                ASSERT_EQ(back.cells[y][x], x == 3 && y == 2 ? c.at_3_2 : c.all_over) << x << "," << y;
+                ASSERT_EQ(back.cells[y][x], x == 3 && y == 2 ? c.at_3_2_is : c.all_over_is)
+                    << x << "," << y;
     }
 }
 
 TEST_F(PictarnIcon, FromPngRefusesOrMapsColoursOutsideThePalette) {
     std::vector<uint8_t> rgba(16 * 16 * 4, 0);  // transparent, with colour 0's black
-    auto put = [&](int x, int y, std::array<uint8_t, 4> v) { std::copy(v.begin(), v.end(), &rgba[(y * 16 + x) * 4]); };
+    auto put = [&](int x, int y, std::array<uint8_t, 4> v) {
+        std::copy(v.begin(), v.end(), &rgba[(y * 16 + x) * 4]);
+    };
     struct Pixel {
         int x, y;
         std::array<uint8_t, 4> rgba;
         int nearest;
     };
     const std::vector<Pixel> pixels = {
-        {0, 0, {85, 255, 85, 255}, 10},   // exact
-        {1, 0, {160, 10, 10, 255}, 4},    // the first pixel off the palette, row by row
+        {0, 0, {85, 255, 85, 255}, 10},  // exact
+        {1, 0, {160, 10, 10, 255}, 4},   // the first pixel off the palette, row by row
         {0, 1, {90, 90, 250, 255}, 9},
         {2, 0, {0, 170, 85, 255}, 2},     // as near to 2 as to 3: the lower wins
         {3, 0, {255, 255, 255, 127}, 0},  // mostly transparent
         {4, 0, {255, 255, 255, 128}, 15},
-        {5, 0, {10, 10, 10, 255}, 0},     // nearest to black, which is colour 0
-        {6, 0, {0, 0, 0, 255}, 0},        // opaque black is colour 0 as it stands
+        {5, 0, {10, 10, 10, 255}, 0},  // nearest to black, which is colour 0
+        {6, 0, {0, 0, 0, 255}, 0},     // opaque black is colour 0 as it stands
         {7, 0, {255, 85, 255, 255}, 13},
     };
     for (const Pixel& p : pixels) put(p.x, p.y, p.rgba);
@@ -361,7 +374,8 @@ TEST_F(PictarnIcon, CurFileLayout) {
         {{"--colour", "--hotspot=0,7"}, 318, 16, 4, 0, 7},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.bytes) + " bytes, hot spot " + std::to_string(c.hot_x) + "," + std::to_string(c.hot_y));
+        SCOPED_TRACE(std::to_string(c.bytes) + " bytes, hot spot " + std::to_string(c.hot_x) + "," +
+                     std::to_string(c.hot_y));
         std::vector<std::string> args = {"to-cur", icn, at("x.cur")};
         args.insert(args.end(), c.options.begin(), c.options.end());
         const Ran r = tool(args);
@@ -427,8 +441,9 @@ TEST_F(PictarnIcon, XcursorReadBackByLibXcursor) {
             std::vector<uint8_t> rgba;
             for (int i = 0; i < size * size; ++i) {
                 const uint32_t argb = image->pixels[i];
-                rgba.insert(rgba.end(), {static_cast<uint8_t>(argb >> 16), static_cast<uint8_t>(argb >> 8),
-                                         static_cast<uint8_t>(argb), static_cast<uint8_t>(argb >> 24)});
+                rgba.insert(rgba.end(),
+                            {static_cast<uint8_t>(argb >> 16), static_cast<uint8_t>(argb >> 8),
+                             static_cast<uint8_t>(argb), static_cast<uint8_t>(argb >> 24)});
                 if (argb >> 24 == 0) {
                     EXPECT_EQ(argb, 0u) << "premultiplied transparent pixel " << i;
                 }
@@ -559,8 +574,9 @@ TEST_F(PictarnIcon, FailedWriteLeavesTheOldFileAndNoNewOne) {
             binfile::faults = {};
             binfile::faults.*c.counter = 1;
             std::string error;
-            const bool ok = icn ? pictarn_icon::write_icn_whole(target, record, error)
-                                : pictarn_icon::write_whole(target, std::vector<uint8_t>(5000, 7), error);
+            const bool ok =
+                icn ? pictarn_icon::write_icn_whole(target, record, error)
+                    : pictarn_icon::write_whole(target, std::vector<uint8_t>(5000, 7), error);
             EXPECT_FALSE(ok);
             EXPECT_NE(error.find(target), std::string::npos) << error;
             EXPECT_EQ(read_bytes(target), old);
@@ -601,12 +617,14 @@ TEST_F(PictarnIcon, ShowOnATerminalUsesColours) {
     const pid_t pid = ::forkpty(&master, nullptr, nullptr, nullptr);
     ASSERT_GE(pid, 0);
     if (pid == 0) {
-        ::execl(PICTARN_ICON_BIN, PICTARN_ICON_BIN, "show", icn.c_str(), static_cast<char*>(nullptr));
+        ::execl(PICTARN_ICON_BIN, PICTARN_ICON_BIN, "show", icn.c_str(),
+                static_cast<char*>(nullptr));
         ::_exit(127);
     }
     std::string text;
     char buf[4096];
-    for (ssize_t n; (n = ::read(master, buf, sizeof buf)) > 0;) text.append(buf, static_cast<size_t>(n));
+    for (ssize_t n; (n = ::read(master, buf, sizeof buf)) > 0;)
+        text.append(buf, static_cast<size_t>(n));
     ::close(master);
     int status = 0;
     ::waitpid(pid, &status, 0);
@@ -656,7 +674,8 @@ TEST_F(PictarnIcon, UsageText) {
     const Ran help = tool({"to-png", "--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.err, "");
-    for (const char* word : {"show", "to-png", "from-png", "to-cur", "to-xcursor", "--nearest", "\"..\""})
+    for (const char* word :
+         {"show", "to-png", "from-png", "to-cur", "to-xcursor", "--nearest", "\"..\""})
         EXPECT_NE(help.out.find(word), std::string::npos) << word;
 }
 
@@ -675,7 +694,8 @@ bool parse_design(const fs::path& file, Picture& p) {
     std::ifstream in(file);
     int y = 0;
     for (std::string line; std::getline(in, line);) {
-        while (!line.empty() && std::isspace(static_cast<unsigned char>(line.back()))) line.pop_back();
+        while (!line.empty() && std::isspace(static_cast<unsigned char>(line.back())))
+            line.pop_back();
         if (line.empty() || line[0] == '#') continue;
         if (y == 16 || line.size() != 16) return false;
         for (int x = 0; x < 16; ++x) {

@@ -154,8 +154,10 @@ Arguments parse(const std::vector<std::string>& args) {
             a.size = n;
         } else if (arg == "--hotspot") {
             const size_t comma = value.find(',');
-            const int x = comma == std::string::npos ? -1 : parse_number(value.substr(0, comma), 0, 15);
-            const int y = comma == std::string::npos ? -1 : parse_number(value.substr(comma + 1), 0, 15);
+            const int x =
+                comma == std::string::npos ? -1 : parse_number(value.substr(0, comma), 0, 15);
+            const int y =
+                comma == std::string::npos ? -1 : parse_number(value.substr(comma + 1), 0, 15);
             if (x < 0 || y < 0)
                 usage_error("--hotspot needs X,Y with X and Y from 0 to 15, not '" + value + "'");
             a.hot_x = x;
@@ -167,7 +169,8 @@ Arguments parse(const std::vector<std::string>& args) {
         }
     }
     if (static_cast<int>(a.files.size()) != cmd.files)
-        usage_error(std::string(cmd.name) + " takes " + cmd.operands + " (see pictarn-icon --help)");
+        usage_error(std::string(cmd.name) + " takes " + cmd.operands +
+                    " (see pictarn-icon --help)");
     return a;
 }
 
@@ -175,7 +178,8 @@ std::string system_reason() { return errno ? std::strerror(errno) : "unknown err
 
 void read_icn(const std::string& path, icon_record& record) {
     std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) failure("cannot read " + path + ": it is a directory");
+    if (std::filesystem::is_directory(path, ec))
+        failure("cannot read " + path + ": it is a directory");
     errno = 0;
     binfile::File* f = binfile::open_read(path.c_str());
     if (!f) failure("cannot read " + path + ": " + system_reason());
@@ -238,7 +242,8 @@ int run(const Arguments& a) {
     std::string error;
     if (name == "to-png") {
         const std::vector<uint8_t> rgba = picture_rgba(record, a.scale);
-        const std::vector<uint8_t> png = encode_png(rgba.data(), kCells * a.scale, kCells * a.scale, error);
+        const std::vector<uint8_t> png =
+            encode_png(rgba.data(), kCells * a.scale, kCells * a.scale, error);
         if (png.empty()) failure(error);
         written(write_whole(out, png, error), error);
     } else if (name == "to-cur") {

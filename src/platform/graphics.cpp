@@ -1,6 +1,7 @@
 #include "graphics.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -67,15 +68,19 @@ void span(int x0, int x1, int y, int c) {
     x0 = std::max(x0, 0);
     x1 = std::min(x1, W - 1);
     if (x0 > x1) return;
+    // A run already in its colour changes nothing, so it does not count as a change of
+    // the picture; comparing against a row of that colour is fast.
+    static const auto rows = [] {
+        std::array<std::array<uint8_t, W>, 16> r{};
+        for (int k = 0; k < 16; ++k) r[static_cast<size_t>(k)].fill(static_cast<uint8_t>(k));
+        return r;
+    }();
     uint8_t* row = &display.index[y][x0];
     const size_t n = static_cast<size_t>(x1 - x0 + 1);
-    const uint8_t v = static_cast<uint8_t>(c & 15);
-    for (size_t i = 0; i < n; ++i) {
-        if (row[i] != v) {
-            std::memset(row + i, v, n - i);
-            changed();
-            return;
-        }
+    const int v = c & 15;
+    if (std::memcmp(row, rows[static_cast<size_t>(v)].data(), n) != 0) {
+        std::memset(row, v, n);
+        changed();
     }
 }
 
@@ -145,6 +150,10 @@ void line(int x1, int y1, int x2, int y2) {
         span(std::min(x1, x2), std::max(x1, x2), y1, draw_color);
         return;
     }
+    if (x1 == x2) {
+        for (int yy = std::min(y1, y2); yy <= std::max(y1, y2); ++yy) plot(x1, yy, draw_color);
+        return;
+    }
     const int dx = std::abs(x2 - x1), sx = x1 < x2 ? 1 : -1;
     const int dy = -std::abs(y2 - y1), sy = y1 < y2 ? 1 : -1;
     int err = dx + dy;
@@ -181,8 +190,7 @@ void fillpoly(int numpoints, const int* p) {
     ymax = std::min(ymax, H - 1);
     // The inside: on each row, the pixel centres between pairs of edge crossings (each
     // edge counted on the half-open range of its rows, the polygon closed implicitly).
-    std::vector<int> xs;
-    xs.reserve(static_cast<size_t>(numpoints));
+    static std::vector<int> xs;
     for (int y = ymin; y <= ymax; ++y) {
         xs.clear();
         for (int i = 0; i < numpoints; ++i) {

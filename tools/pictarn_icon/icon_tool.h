@@ -57,8 +57,8 @@ enum class PngRead { ok, cannot_open, not_png, wrong_size };
 // Reads a PNG file of any colour type and bit depth, expanded to RGBA 8-bit, into
 // `rgba` (16 x 16 x 4 bytes). On wrong_size `width` and `height` tell the image's size;
 // on any failure `error` says what went wrong (for cannot_open: the system's reason).
-PngRead read_png16(const std::string& path, uint8_t (&rgba)[kCells * kCells * 4],
-                   uint32_t& width, uint32_t& height, std::string& error);
+PngRead read_png16(const std::string& path, uint8_t (&rgba)[kCells * kCells * 4], uint32_t& width,
+                   uint32_t& height, std::string& error);
 
 // ---- Windows cursor ------------------------------------------------------------------
 

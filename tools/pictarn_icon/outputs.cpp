@@ -19,7 +19,8 @@ std::string reason() { return errno ? std::strerror(errno) : "unknown error"; }
 
 // Makes the new file, lets `fill` write it (through the open file, or by its name), and
 // puts it in place of `path`.
-bool write_through(const std::string& path, const std::function<bool(binfile::File*, const std::string&)>& fill,
+bool write_through(const std::string& path,
+                   const std::function<bool(binfile::File*, const std::string&)>& fill,
                    std::string& error) {
     std::string temp;
     errno = 0;
@@ -50,12 +51,17 @@ bool write_through(const std::string& path, const std::function<bool(binfile::Fi
 
 bool write_whole(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
     return write_through(
-        path, [&](binfile::File* f, const std::string&) { return binfile::put(f, bytes.data(), bytes.size()); }, error);
+        path,
+        [&](binfile::File* f, const std::string&) {
+            return binfile::put(f, bytes.data(), bytes.size());
+        },
+        error);
 }
 
 bool write_icn_whole(const std::string& path, const icon_record& record, std::string& error) {
     return write_through(
-        path, [&](binfile::File* f, const std::string&) { return write_icon_record(f, record); }, error);
+        path, [&](binfile::File* f, const std::string&) { return write_icon_record(f, record); },
+        error);
 }
 
 bool save_xcursor(const std::string& path, const icon_record& record, int hot_x, int hot_y,

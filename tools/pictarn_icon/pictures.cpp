@@ -8,10 +8,22 @@
 namespace pictarn_icon {
 
 const std::array<std::array<uint8_t, 3>, 16> kPalette = {{
-    {0, 0, 0},       {0, 0, 170},    {0, 170, 0},    {0, 170, 170},
-    {170, 0, 0},     {170, 0, 170},  {170, 85, 0},   {170, 170, 170},
-    {85, 85, 85},    {85, 85, 255},  {85, 255, 85},  {85, 255, 255},
-    {255, 85, 85},   {255, 85, 255}, {255, 255, 85}, {255, 255, 255},
+    {0, 0, 0},
+    {0, 0, 170},
+    {0, 170, 0},
+    {0, 170, 170},
+    {170, 0, 0},
+    {170, 0, 170},
+    {170, 85, 0},
+    {170, 170, 170},
+    {85, 85, 85},
+    {85, 85, 255},
+    {85, 255, 85},
+    {85, 255, 255},
+    {255, 85, 85},
+    {255, 85, 255},
+    {255, 255, 85},
+    {255, 255, 255},
 }};
 
 std::vector<uint8_t> picture_rgba(const icon_record& record, int scale) {
@@ -194,10 +206,9 @@ std::vector<uint32_t> xcursor_pixels(const icon_record& record, int size, bool c
             const int c = colour_of(record[y / scale][x / scale]);
             if (c == 0) continue;  // fully transparent: premultiplied, all zero
             const int p = colour ? c : 15;
-            out[static_cast<size_t>(y) * size + x] = 0xFF000000u |
-                                                      static_cast<uint32_t>(kPalette[p][0]) << 16 |
-                                                      static_cast<uint32_t>(kPalette[p][1]) << 8 |
-                                                      kPalette[p][2];
+            out[static_cast<size_t>(y) * size + x] =
+                0xFF000000u | static_cast<uint32_t>(kPalette[p][0]) << 16 |
+                static_cast<uint32_t>(kPalette[p][1]) << 8 | kPalette[p][2];
         }
     return out;
 }

@@ -86,7 +86,8 @@ std::vector<uint8_t> encode_png(const uint8_t* rgba, int width, int height, std:
     std::vector<uint8_t> bytes;
     std::vector<png_bytep> rows(static_cast<size_t>(height));
     for (int y = 0; y < height; ++y)
-        rows[static_cast<size_t>(y)] = const_cast<png_bytep>(rgba + static_cast<size_t>(y) * width * 4);
+        rows[static_cast<size_t>(y)] =
+            const_cast<png_bytep>(rgba + static_cast<size_t>(y) * width * 4);
     png_set_write_fn(png, &bytes, sink_write, sink_flush);
     const bool ok = encode_rows(png, info, rows.data(), width, height);
     png_destroy_write_struct(&png, &info);
@@ -97,8 +98,8 @@ std::vector<uint8_t> encode_png(const uint8_t* rgba, int width, int height, std:
     return bytes;
 }
 
-PngRead read_png16(const std::string& path, uint8_t (&rgba)[kCells * kCells * 4],
-                   uint32_t& width, uint32_t& height, std::string& error) {
+PngRead read_png16(const std::string& path, uint8_t (&rgba)[kCells * kCells * 4], uint32_t& width,
+                   uint32_t& height, std::string& error) {
     errno = 0;
     FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) {
