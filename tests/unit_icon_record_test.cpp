@@ -149,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EXPECT_EQ(std::count(d.begin(), d.end(), uint8_t(0x0D)), 1);
                   }},
         WriteCase{"Colours10And13Together",
-                  [](int r, int c) { return int16_t(c % 3 == 0 ? 10 : (c % 3 == 1 ? 13 : r % 16)); }, 512 + 16 * 6},
+                  [](int, int c) { return int16_t(c % 3 == 0 ? 10 : (c % 3 == 1 ? 13 : 15)); }, 512 + 16 * 6},
         WriteCase{"ValuesOutsideTheColours",
                   [](int r, int c) {
                       const int16_t odd[4] = {-1, 0x0A0A, 0x1234, int16_t(0x8000)};

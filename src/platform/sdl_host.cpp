@@ -331,6 +331,16 @@ bool start(std::string& error) {
         error = SDL_GetError();
         return false;
     }
+    // Without a display SDL falls back to drawing off screen, where nobody can see or
+    // reach the window; that only makes sense when asked for by name.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (driver && (!asked || !*asked) &&
+        (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0)) {
+        error = "no display to show it on";
+        SDL_Quit();
+        return false;
+    }
     int s = 1;
     SDL_Rect usable;
     if (SDL_GetDisplayUsableBounds(0, &usable) == 0)

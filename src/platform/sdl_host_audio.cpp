@@ -13,6 +13,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+
+#if defined(__unix__)
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 #include "sdl_host.h"
 
@@ -92,11 +98,41 @@ void fill(void*, Uint8* stream, int len) {
     rendered += static_cast<uint64_t>(frames);
 }
 
+// Sound libraries that find no device say so at length on standard error; when the user
+// has not named an audio driver, a machine without sound simply stays silent.
+class QuietErrors {
+public:
+    QuietErrors() {
+#if defined(__unix__)
+        const char* asked = std::getenv("SDL_AUDIODRIVER");
+        if (asked && *asked) return;
+        const int null = open("/dev/null", O_WRONLY);
+        if (null < 0) return;
+        saved_ = dup(STDERR_FILENO);
+        if (saved_ >= 0) dup2(null, STDERR_FILENO);
+        close(null);
+#endif
+    }
+    ~QuietErrors() {
+#if defined(__unix__)
+        if (saved_ < 0) return;
+        dup2(saved_, STDERR_FILENO);
+        close(saved_);
+#endif
+    }
+    QuietErrors(const QuietErrors&) = delete;
+    QuietErrors& operator=(const QuietErrors&) = delete;
+
+private:
+    int saved_ = -1;
+};
+
 }  // namespace
 
 namespace sdl_host {
 
 bool audio_open() {
+    QuietErrors quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     SDL_AudioSpec want{};
     want.freq = kWanted;

@@ -8,6 +8,11 @@
 
 int pictarn_main();
 
+// For builds with the leak checker: SDL's start-up asks the D-Bus library for a bus, and
+// that library keeps memory of a connection that failed (no bus on the machine) for good.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
+
 int main(int, char**) {
     std::string error;
     if (!sdl_host::start(error)) {
