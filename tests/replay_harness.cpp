@@ -6,9 +6,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 extern char** environ;
 
@@ -95,7 +99,21 @@ Outcome ReplayTest::run(const std::string& script, const std::map<std::string, s
     posix_spawn_file_actions_destroy(&fa);
     int status = 0;
     struct rusage ru {};
-    wait4(pid, &status, 0, &ru);
+    if (timeout_seconds > 0) {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout_seconds);
+        pid_t done;
+        while ((done = wait4(pid, &status, WNOHANG, &ru)) == 0 || (done < 0 && errno == EINTR)) {
+            if (std::chrono::steady_clock::now() >= limit) {
+                kill(pid, SIGKILL);
+                wait4(pid, &status, 0, &ru);
+                r.timed_out = true;
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    } else {
+        wait4(pid, &status, 0, &ru);
+    }
     r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     r.peak_kib = ru.ru_maxrss;
     r.out = slurp(dir / "out.txt");

@@ -36,6 +36,7 @@ struct Outcome {
     std::string out;  // the log
     std::string err;  // standard error
     long peak_kib = 0;
+    bool timed_out = false;  // killed after the fixture's timeout_seconds of wall time
     std::vector<std::string> lines() const;
     // Log lines that start (after the time) with word, without their time.
     std::vector<std::string> events(const std::string& word) const;
@@ -54,6 +55,9 @@ protected:
     void write(const std::string& name, const std::vector<uint8_t>& data) const;
 
     fs::path dir;
+    // Wall-clock limit of one run in seconds; a run still going then is killed (SIGKILL)
+    // and comes back with timed_out set. 0, the default, waits as long as the run takes.
+    double timeout_seconds = 0;
 };
 
 // Script pieces. A poll of the mouse takes 2 ms of script time.

@@ -164,6 +164,8 @@ struct Band {
     int outline, fill;
 };
 
+void PrintTo(const Band& b, std::ostream* os) { *os << b.name; }
+
 class FillPolyBand : public Graphics, public ::testing::WithParamInterface<Band> {};
 
 TEST_P(FillPolyBand, InsideFilledOutlineDrawnCornersExact) {

@@ -83,6 +83,8 @@ struct WriteCase {
     std::function<void(const Bytes&)> check = {};  // more about those bytes
 };
 
+void PrintTo(const WriteCase& c, std::ostream* os) { *os << c.name; }
+
 class WriteRecord : public IconRecordFiles, public ::testing::WithParamInterface<WriteCase> {};
 
 TEST_P(WriteRecord, StoredBytesAndReadBack) {
@@ -195,6 +197,8 @@ Bytes record_bytes(uint8_t seed) {
     }
     return v;
 }
+
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
 
 class ReadRecord : public IconRecordFiles, public ::testing::WithParamInterface<ReadCase> {};
 

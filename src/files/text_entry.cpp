@@ -53,8 +53,12 @@ void xgets(char* temp, int limit) {
             showcursor();
             continue;
         }
-        // At the limit the text is full: nothing more is stored or drawn.
-        if (count >= limit) continue;
+        // At the limit the text is full: nothing more is stored or drawn, and the caret
+        // blinks on at the next free cell.
+        if (count >= limit) {
+            showcursor();
+            continue;
+        }
         temp[count] = ch[0];
         outtextxy(x, y, ch);
         ++count;

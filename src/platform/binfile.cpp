@@ -141,7 +141,8 @@ bool close(File* f) {
         err = errno;
     }
     delete f;
-    if (ok && trips(faults.close)) {
+    // The fault counter counts every close, also one that failed by itself.
+    if (trips(faults.close) && ok) {
         ok = false;
         err = EIO;
     }

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <string>
 #include <vector>
@@ -26,6 +27,14 @@ namespace {
 constexpr int kIdleWaitMs = 8;        // longest sleep of a query that found nothing new
 constexpr size_t kKeyLimit = 64;      // key codes kept while the editor does not read them
 constexpr size_t kMouseLimit = 1024;  // mouse states kept while the editor does not ask
+// Each mouse state handed out is reported by at least this many queries in a row before
+// the next queued one. The editor takes x from one query and y and the buttons from the
+// next; three in a row hold a whole such poll however the polls fall, so every place and
+// button state the host hands out is seen whole, the end of a drag included.
+constexpr int kSettleQueries = 3;
+// And a button change follows the previous one by this long at least, so that a click
+// released before the editor looked (a touchpad tap) is still seen held for a while.
+constexpr double kHoldMs = 20;
 
 SDL_Window* window = nullptr;
 SDL_Renderer* renderer = nullptr;
@@ -38,9 +47,13 @@ int scale = 1;
 int origin_x = 0;
 int origin_y = 0;
 
-// Presentation.
+// Presentation. The editor redraws parts of the screen on every pass of its loops, mostly
+// with what was there already: a frame is wanted only when what it would show differs
+// from the presented one, not merely the display's version.
 const host::Display* display = nullptr;
-uint64_t presented_version = 0;
+host::Display presented;                 // what the presented frame showed
+uint64_t presented_version = 0;          // a version known to look like the presented frame
+uint64_t differing_version = 0;          // a version known to look different from it
 int presented_x = -1, presented_y = -1;  // pointer position in the presented frame
 bool window_dirty = true;                // size or exposure changed since then
 double frame_ms = 1000.0 / 60;
@@ -56,7 +69,9 @@ struct MouseEvent {
 };
 std::deque<MouseEvent> mouse_events;
 host::MouseState mouse_now{host::kWidth / 2, host::kHeight / 2, 0};
-host::MouseState reported = mouse_now;
+host::MouseState reported = mouse_now;  // what the latest query handed out
+int same_queries = kSettleQueries;      // queries in a row that handed that out
+double change_at = -kHoldMs;            // when a query last handed out changed buttons
 
 std::deque<int> keys;
 bool drop_text = false;  // the text of a key taken as Ctrl + letter
@@ -94,9 +109,31 @@ void pointer_place(int& x, int& y) {
     frame::limit(display->pointer, x, y);
 }
 
+// Everything but the pointer position (the pointer stands where the mouse is) is as in
+// the presented frame.
+bool looks_as_presented() {
+    const host::Display& d = *display;
+    const host::Pointer& p = d.pointer;
+    const host::Pointer& q = presented.pointer;
+    return p.shown == q.shown && p.hot_x == q.hot_x && p.hot_y == q.hot_y && p.min_x == q.min_x &&
+           p.max_x == q.max_x && p.min_y == q.min_y && p.max_y == q.max_y &&
+           std::memcmp(p.screen_mask, q.screen_mask, sizeof p.screen_mask) == 0 &&
+           std::memcmp(p.cursor_mask, q.cursor_mask, sizeof p.cursor_mask) == 0 &&
+           std::memcmp(d.level, presented.level, sizeof d.level) == 0 &&
+           std::memcmp(d.index, presented.index, sizeof d.index) == 0;
+}
+
 bool frame_wanted() {
     if (!display) return false;
-    if (window_dirty || display->version != presented_version) return true;
+    if (window_dirty) return true;
+    if (display->version != presented_version) {
+        if (display->version == differing_version) return true;
+        if (!looks_as_presented()) {
+            differing_version = display->version;
+            return true;
+        }
+        presented_version = display->version;
+    }
     if (!display->pointer.shown) return false;
     int x, y;
     pointer_place(x, y);
@@ -113,6 +150,7 @@ void present() {
     const SDL_Rect to{origin_x, origin_y, host::kWidth * scale, host::kHeight * scale};
     SDL_RenderCopy(renderer, texture, nullptr, &to);
     SDL_RenderPresent(renderer);
+    presented = *display;
     presented_version = display->version;
     presented_x = x;
     presented_y = y;
@@ -211,15 +249,16 @@ int scan_code(const SDL_Keysym& key) {
     }
 }
 
-void key_down(const SDL_Keysym& key) {
+void key_down(const SDL_KeyboardEvent& event) {
+    const SDL_Keysym& key = event.keysym;
     drop_text = false;
     const bool alt = key.mod & KMOD_ALT;
     const bool ctrl = key.mod & KMOD_CTRL;
     switch (key.sym) {
         case SDLK_RETURN:
         case SDLK_KP_ENTER:
-            if (alt) toggle_full_screen();
-            else push_key(13);
+            if (!alt) push_key(13);
+            else if (!event.repeat) toggle_full_screen();
             return;
         case SDLK_BACKSPACE: push_key(8); return;
         case SDLK_ESCAPE: push_key(27); return;
@@ -286,7 +325,7 @@ void handle(const SDL_Event& e) {
             else queue_motion();
             break;
         }
-        case SDL_KEYDOWN: key_down(e.key.keysym); break;
+        case SDL_KEYDOWN: key_down(e.key); break;
         case SDL_TEXTINPUT: text_input(e.text.text); break;
         default: break;
     }
@@ -306,13 +345,17 @@ void sleep_for_event(int ms) {
     }
 }
 
-// A query that finds nothing new since the previous one (no event, no drawing) sleeps a
-// little before it answers: the editor is then only waiting for the user.
-// (The sleep returns at once when SDL has events queued already.)
-void idle_if_nothing_new() {
+// What every query does first: handle what SDL has queued and present a frame if one is
+// due. A query that could sleep (it has nothing to hand out yet) and finds nothing new
+// since the previous query, no event and nothing new to show, sleeps a little first: the
+// editor is then only waiting for the user. (The sleep ends at once when SDL has events
+// queued, and before a wanted frame is due.)
+void serve_query(bool may_sleep) {
     const uint64_t version = display ? display->version : 0;
-    if (events_seen == events_at_query && version == version_at_query) sleep_for_event(sleep_limit(kIdleWaitMs));
-    else pump();
+    if (may_sleep && events_seen == events_at_query && (version == version_at_query || !frame_wanted()))
+        sleep_for_event(sleep_limit(kIdleWaitMs));
+    else
+        pump();
     present_if_due();
     events_at_query = events_seen;
     version_at_query = version;
@@ -389,33 +432,34 @@ void attach(const Display* d) {
 }
 
 MouseState mouse() {
-    if (mouse_events.empty()) idle_if_nothing_new();
-    else {
-        pump();
-        present_if_due();
-        events_at_query = events_seen;
-        version_at_query = display ? display->version : 0;
-    }
-    // Hand out the queued states in order, up to and including the first that changes the
-    // buttons: a click released before this query is still seen held by this one.
+    serve_query(mouse_events.empty());
+    // Hand out the queued states in order, one at a time once the state before has been
+    // seen long enough (see kSettleQueries and kHoldMs).
     MouseState out = reported;
     while (!mouse_events.empty()) {
-        const MouseEvent next = mouse_events.front();
+        const MouseState next = mouse_events.front().state;
+        if (next.x == out.x && next.y == out.y && next.buttons == out.buttons) {
+            mouse_events.pop_front();
+            continue;
+        }
+        if (same_queries < kSettleQueries) break;
+        if (next.buttons != out.buttons) {
+            const double t = now_ms();
+            if (t - change_at < kHoldMs) break;
+            change_at = t;
+        }
+        out = next;
         mouse_events.pop_front();
-        const bool change = next.state.buttons != out.buttons;
-        out = next.state;
-        if (change) break;
+        break;
     }
+    if (out.x != reported.x || out.y != reported.y || out.buttons != reported.buttons) same_queries = 0;
+    if (same_queries < kSettleQueries) ++same_queries;
     reported = out;
     return out;
 }
 
 bool key_waiting() {
-    if (keys.empty()) idle_if_nothing_new();
-    else {
-        pump();
-        present_if_due();
-    }
+    serve_query(keys.empty());
     return !keys.empty();
 }
 

@@ -1,0 +1,447 @@
+// The page side of the web host (web_host.cpp): the canvas at a whole-number scale, the
+// mouse and keyboard events, the speaker on WebAudio, and the editor's directory, kept in
+// the browser's storage, whose icon files the page offers for download and takes from the
+// user. Linked into pictarn.js ahead of the program's own code.
+var PictarnPage = (function () {
+  'use strict';
+
+  var W = 640, H = 480;
+  var DIR = '/pictarn';        // the editor's current directory, kept in IndexedDB
+  var DATA = '/pictarn-data';  // cur.dat and the sample pictures built into the program
+  var GAIN = 0.08;             // the speaker's loudness: a square wave is loud
+  var LARGEST_FILE = 65536;    // an icon file is a few hundred bytes
+
+  var canvas = null, context = null;
+  var ended = false;
+
+  // What the page shows of itself, for the curious and for tests.
+  var state = { frames: 0, firstFrameMs: 0, syncs: 0, syncing: false, syncError: '', files: [],
+                persistent: false, exitStatus: null };
+
+  // ---- the program's turns ---------------------------------------------------------------
+  // While the program waits, the page runs: the wait ends after ms, or at the next input
+  // event (onInput), or once the next animation frame has been drawn (onFrame).
+  var waiter = null;
+
+  function wait(ms, onInput, onFrame) {
+    return new Promise(function (resolve) {
+      var w = { onInput: onInput, onFrame: onFrame, timer: 0, done: null };
+      w.done = function () {
+        if (waiter !== w) return;
+        waiter = null;
+        clearTimeout(w.timer);
+        resolve();
+      };
+      waiter = w;
+      w.timer = setTimeout(w.done, Math.max(0, ms));
+      if (onFrame) requestFrame();
+    });
+  }
+
+  function inputArrived() {
+    if (waiter && waiter.onInput) waiter.done();
+    requestFrame();
+  }
+
+  // ---- frames ----------------------------------------------------------------------------
+  var framePending = false;
+
+  function requestFrame() {
+    if (framePending || ended) return;
+    framePending = true;
+    requestAnimationFrame(function () {
+      framePending = false;
+      if (!ended) Module._pictarn_web_frame();
+      if (waiter && waiter.onFrame) waiter.done();
+    });
+  }
+
+  // The picture from module memory: 640 x 480 pixels of R, G, B, A bytes.
+  function present(ptr) {
+    var pixels = new Uint8ClampedArray(HEAPU8.buffer, ptr, W * H * 4);
+    context.putImageData(new ImageData(pixels, W, H), 0, 0);
+    state.frames++;
+    if (!state.firstFrameMs) state.firstFrameMs = performance.now();
+  }
+
+  // The largest whole number of device pixels per picture pixel that fits the window beside
+  // the file panel (or above it, when the window is too narrow for both).
+  function layout() {
+    var dpr = window.devicePixelRatio || 1;
+    var panel = document.getElementById('files');
+    var panelWidth = panel ? panel.offsetWidth : 0;
+    var width = window.innerWidth - 16;
+    if (panel && width - panelWidth >= W / dpr) width -= panelWidth;
+    var height = window.innerHeight - 16 - 24;  // the margins and the line under the canvas
+    var k = Math.max(1, Math.floor(Math.min(width * dpr / W, height * dpr / H)));
+    canvas.style.width = (W * k / dpr) + 'px';
+    canvas.style.height = (H * k / dpr) + 'px';
+  }
+
+  function toggleFullScreen() {
+    var stage = canvas.parentElement || canvas;
+    if (document.fullscreenElement) document.exitFullscreen().catch(function () {});
+    else if (stage.requestFullscreen) stage.requestFullscreen().catch(function () {});
+  }
+
+  // ---- mouse -----------------------------------------------------------------------------
+  var last = { x: W / 2, y: H / 2, buttons: 0 };
+
+  function sendMouse(x, y, buttons) {
+    last = { x: x, y: y, buttons: buttons };
+    Module._pictarn_web_mouse(x, y, buttons);
+    inputArrived();
+  }
+
+  function onPointer(e) {
+    if (ended) return;
+    if (e.type === 'pointerdown') {
+      unlockAudio();
+      canvas.focus({ preventScroll: true });
+      try { canvas.setPointerCapture(e.pointerId); } catch (err) { /* a pointer that is gone */ }
+    }
+    var r = canvas.getBoundingClientRect();
+    if (!r.width || !r.height) return;
+    var x = Math.floor((e.clientX - r.left) * W / r.width);
+    var y = Math.floor((e.clientY - r.top) * H / r.height);
+    // DOM button bits are the driver's: 1 left, 2 right, 4 middle.
+    var buttons = e.type === 'pointercancel' ? 0 : e.buttons & 7;
+    sendMouse(x, y, buttons);
+    if (e.type !== 'pointermove') e.preventDefault();
+  }
+
+  // Buttons held when the page loses the focus would otherwise stay held for good.
+  function releaseButtons() {
+    if (!ended && last.buttons) sendMouse(last.x, last.y, 0);
+  }
+
+  // ---- keyboard --------------------------------------------------------------------------
+  var PLAIN = { Enter: 13, Backspace: 8, Escape: 27, Tab: 9 };
+  // Keys that come as 0 and then their PC scan code.
+  var EXTENDED = { ArrowUp: 72, ArrowDown: 80, ArrowLeft: 75, ArrowRight: 77, Home: 71, End: 79,
+                   PageUp: 73, PageDown: 81, Insert: 82, Delete: 83, F1: 59, F2: 60, F3: 61, F4: 62,
+                   F5: 63, F6: 64, F7: 65, F8: 66, F9: 67, F10: 68, F11: 133, F12: 134 };
+  var own = Object.prototype.hasOwnProperty;
+
+  // The key code of a key event, [code, extended], or null for a key the editor does not take.
+  function keyCode(e) {
+    var k = e.key;
+    if (own.call(PLAIN, k)) return [PLAIN[k], 0];
+    if (own.call(EXTENDED, k)) return [EXTENDED[k], 1];
+    if (e.ctrlKey && !e.altKey) return /^[a-zA-Z]$/.test(k) ? [k.toLowerCase().charCodeAt(0) - 96, 0] : null;
+    if (e.altKey && !e.ctrlKey) return null;  // the browser's own shortcuts
+    // Printable ASCII only, since the editor's fonts and file names know nothing beyond it.
+    if (k.length === 1 && k >= ' ' && k <= '~') return [k.charCodeAt(0), 0];
+    return null;
+  }
+
+  function onKeyDown(e) {
+    if (ended || e.isComposing || e.metaKey) return;
+    var t = e.target;
+    if (t && t !== canvas && /^(INPUT|TEXTAREA|SELECT|BUTTON|A)$/.test(t.tagName)) return;
+    unlockAudio();
+    if (e.key === 'Enter' && e.altKey) {
+      e.preventDefault();
+      toggleFullScreen();
+      return;
+    }
+    var code = keyCode(e);
+    if (!code) return;
+    e.preventDefault();
+    Module._pictarn_web_key(code[0], code[1]);
+    inputArrived();
+  }
+
+  // ---- speaker ---------------------------------------------------------------------------
+  // Browsers let a page make sound only after the user has done something on it, so the
+  // audio context is made on the first press of a button or key. While silent for a while
+  // it is suspended, which costs nothing.
+  var audio = null, gain = null, osc = null, restTimer = 0;
+
+  function restSoon() {
+    clearTimeout(restTimer);
+    restTimer = setTimeout(function () {
+      if (audio && !osc && audio.state === 'running') audio.suspend().catch(function () {});
+    }, 2000);
+  }
+
+  function unlockAudio() {
+    if (ended) return;
+    if (!audio) {
+      var AC = window.AudioContext || window.webkitAudioContext;
+      if (!AC) return;
+      try { audio = new AC(); } catch (err) { return; }
+      gain = audio.createGain();
+      gain.gain.value = GAIN;
+      gain.connect(audio.destination);
+    }
+    if (audio.state === 'suspended') audio.resume().catch(function () {});
+    if (!osc) restSoon();
+  }
+
+  function tone(freq) {
+    if (!audio || audio.state === 'closed') return;
+    if (freq > 0) {
+      clearTimeout(restTimer);
+      if (audio.state !== 'running') audio.resume().catch(function () {});
+      var f = Math.min(freq, audio.sampleRate / 2);
+      if (!osc) {
+        osc = audio.createOscillator();
+        osc.type = 'square';
+        osc.frequency.setValueAtTime(f, audio.currentTime);
+        osc.connect(gain);
+        osc.start();
+      } else {
+        osc.frequency.setValueAtTime(f, audio.currentTime);
+      }
+    } else if (osc) {
+      osc.stop();
+      osc.disconnect();
+      osc = null;
+      restSoon();
+    }
+  }
+
+  // ---- files -----------------------------------------------------------------------------
+  function note(text) {
+    var p = document.getElementById('file-note');
+    if (p) p.textContent = text;
+  }
+
+  function syncfs(populate) {
+    return new Promise(function (resolve, reject) {
+      FS.syncfs(populate, function (err) { if (err) reject(err); else resolve(); });
+    });
+  }
+
+  // Writes the directory to IndexedDB; a change made while a write is under way is written
+  // by another one right after it.
+  var syncAgain = false;
+  function syncFiles() {
+    if (!state.persistent) return;
+    if (state.syncing) {
+      syncAgain = true;
+      return;
+    }
+    state.syncing = true;
+    FS.syncfs(false, function (err) {
+      state.syncs++;
+      state.syncError = err ? String(err) : '';
+      if (err) note('Your files could not be stored in the browser: ' + err);
+      state.syncing = false;
+      if (syncAgain) {
+        syncAgain = false;
+        syncFiles();
+      }
+    });
+  }
+
+  function filesChanged() {
+    syncFiles();
+    refreshList();
+  }
+
+  // Whether a path, relative to the current directory or not, names a file in the directory.
+  function inDir(path) {
+    if (typeof path !== 'string') return false;
+    if (path.charAt(0) !== '/') path = FS.cwd() + '/' + path;
+    return path.indexOf(DIR + '/') === 0;
+  }
+
+  function baseName(path) {
+    return path.slice(path.lastIndexOf('/') + 1);
+  }
+
+  // Every change to the directory is stored at once: a save (written to a new hidden file,
+  // which is then renamed over the picture), a file closed after writing, a file removed.
+  function watchFiles() {
+    var rename = FS.rename, unlink = FS.unlink, close = FS.close;
+    FS.rename = function (from, to) {
+      var r = rename.apply(FS, arguments);
+      if (inDir(from) || inDir(to)) filesChanged();
+      return r;
+    };
+    FS.unlink = function (path) {
+      var r = unlink.apply(FS, arguments);
+      if (inDir(path)) filesChanged();
+      return r;
+    };
+    FS.close = function (stream) {
+      var path = stream.path;
+      var writing = (stream.flags & 3) !== 0;  // opened for writing or for both
+      var r = close.apply(FS, arguments);
+      if (writing && inDir(path) && baseName(path).charAt(0) !== '.') filesChanged();
+      return r;
+    };
+  }
+
+  function iconNames() {
+    var names = [];
+    try {
+      names = FS.readdir(DIR).filter(function (n) {
+        return /\.icn$/i.test(n) && n.charAt(0) !== '.' && FS.isFile(FS.stat(DIR + '/' + n).mode);
+      });
+    } catch (err) { /* no directory yet */ }
+    return names.sort();
+  }
+
+  var blobUrl = '';
+  function refreshList() {
+    state.files = iconNames();
+    var list = document.getElementById('file-list');
+    if (!list) return;
+    list.textContent = '';
+    state.files.forEach(function (name) {
+      var a = document.createElement('a');
+      a.textContent = name;
+      a.download = name;
+      a.href = '#';
+      // The file as it is at the moment of the click.
+      a.addEventListener('click', function () {
+        if (blobUrl) URL.revokeObjectURL(blobUrl);
+        blobUrl = URL.createObjectURL(new Blob([FS.readFile(DIR + '/' + name)], { type: 'application/octet-stream' }));
+        a.href = blobUrl;
+      });
+      var li = document.createElement('li');
+      li.appendChild(a);
+      list.appendChild(li);
+    });
+  }
+
+  // The name a dropped or chosen file gets in the directory: an 8.3 name ending in ".icn",
+  // the one of a file already there when only the letter case differs; '' when refused.
+  function dosName(name) {
+    var m = /^(.*)\.icn$/i.exec(baseName(name.replace(/\\/g, '/')));
+    if (!m) return '';
+    var stem = m[1].replace(/[^A-Za-z0-9_\-]/g, '').slice(0, 8);
+    if (!stem) return '';
+    var wanted = (stem + '.icn').toLowerCase();
+    var same = iconNames().filter(function (n) { return n.toLowerCase() === wanted; });
+    return same.length ? same[0] : stem + '.icn';
+  }
+
+  function takeFiles(files) {
+    var jobs = Array.prototype.map.call(files, function (f) {
+      var name = dosName(f.name);
+      if (!name || f.size > LARGEST_FILE) return Promise.resolve(f.name + ' (not an .icn file)');
+      return f.arrayBuffer().then(function (data) {
+        FS.writeFile(DIR + '/' + name, new Uint8Array(data));
+        return '';
+      }, function () { return f.name + ' (unreadable)'; });
+    });
+    return Promise.all(jobs).then(function (refused) {
+      refused = refused.filter(Boolean);
+      note(refused.length ? 'Not taken: ' + refused.join(', ') : 'Taken: open them with Open.');
+    });
+  }
+
+  function copyFile(from, to) {
+    FS.writeFile(to, FS.readFile(from));
+  }
+
+  function sameBytes(a, b) {
+    if (a.length !== b.length) return false;
+    for (var i = 0; i < a.length; ++i) if (a[i] !== b[i]) return false;
+    return true;
+  }
+
+  // The program's own "cur.dat" replaces an older one; the sample pictures are copied once,
+  // since pictures saved over them are the user's own.
+  function installData() {
+    var copied = false;
+    var cur = DIR + '/cur.dat';
+    var built = FS.readFile(DATA + '/cur.dat');
+    if (!FS.analyzePath(cur).exists || !sameBytes(FS.readFile(cur), built)) {
+      FS.writeFile(cur, built);
+      copied = true;
+    }
+    FS.readdir(DATA + '/samples').forEach(function (n) {
+      if (!/\.icn$/i.test(n) || FS.analyzePath(DIR + '/' + n).exists) return;
+      copyFile(DATA + '/samples/' + n, DIR + '/' + n);
+      copied = true;
+    });
+    return copied;
+  }
+
+  async function openFiles() {
+    FS.mkdir(DIR);
+    FS.mount(IDBFS, {}, DIR);
+    try {
+      await syncfs(true);
+      state.persistent = true;
+    } catch (err) {
+      note('Files are kept only while this page is open: the browser refuses to store them (' + err + ').');
+    }
+    if (installData()) syncFiles();
+    FS.chdir(DIR);
+    watchFiles();
+    refreshList();
+    window.addEventListener('pagehide', syncFiles);
+    document.addEventListener('visibilitychange', function () {
+      if (document.visibilityState === 'hidden') syncFiles();
+    });
+  }
+
+  // ---- start and end ---------------------------------------------------------------------
+  function startDisplay() {
+    canvas = document.getElementById('screen');
+    if (!canvas) {
+      canvas = document.createElement('canvas');
+      document.body.appendChild(canvas);
+    }
+    canvas.width = W;
+    canvas.height = H;
+    context = canvas.getContext('2d', { alpha: false });
+    context.fillStyle = '#000';
+    context.fillRect(0, 0, W, H);
+    layout();
+    window.addEventListener('resize', layout);
+    ['pointerdown', 'pointermove', 'pointerup', 'pointercancel'].forEach(function (type) {
+      canvas.addEventListener(type, onPointer);
+    });
+    canvas.addEventListener('contextmenu', function (e) { e.preventDefault(); });
+    canvas.addEventListener('mousedown', function (e) { e.preventDefault(); });  // no middle-button scrolling
+    window.addEventListener('blur', releaseButtons);
+    window.addEventListener('keydown', onKeyDown);
+
+    var input = document.getElementById('upload');
+    if (input) {
+      input.addEventListener('change', function () {
+        takeFiles(input.files).then(function () { input.value = ''; });
+      });
+    }
+    document.addEventListener('dragover', function (e) { e.preventDefault(); });
+    document.addEventListener('drop', function (e) {
+      e.preventDefault();
+      if (e.dataTransfer && e.dataTransfer.files.length) takeFiles(e.dataTransfer.files);
+    });
+    canvas.focus({ preventScroll: true });
+  }
+
+  function end(status) {
+    ended = true;
+    state.exitStatus = status;
+    tone(0);
+    if (audio) audio.close().catch(function () {});
+    canvas.style.cursor = 'auto';
+    var line = document.getElementById('ended');
+    if (line) line.classList.add('shown');
+    syncFiles();
+  }
+
+  Module.onAbort = function (what) {
+    ended = true;
+    var line = document.getElementById('ended');
+    if (line) {
+      line.textContent = 'Pictarn has stopped: ' + what;
+      line.classList.add('shown');
+    }
+  };
+
+  window.pictarnPage = {
+    state: function () { return JSON.parse(JSON.stringify(state)); },
+  };
+
+  return { startDisplay: startDisplay, openFiles: openFiles, wait: wait, requestFrame: requestFrame,
+           present: present, tone: tone, end: end };
+})();

@@ -1,0 +1,330 @@
+// The drawing grid: painting and clearing cells, the status line's row and column, the
+// actual-size preview and the one-step undo.
+#include "replay_harness.h"
+
+namespace {
+
+class GridDrawing : public ReplayTest {};
+
+// The middle of cell (r, c) on the screen.
+int cx(int c) { return 170 + 20 * c; }
+int cy(int r) { return 100 + 20 * r; }
+
+// A press over the grid with the pointer already standing there.
+std::string click(int x, int y, int buttons = 1) { return at(x, y, 0, 4) + press(x, y, buttons, 6); }
+
+// The pointer put there first, then one poll's worth of the button, so that exactly one
+// pass of whatever loop is polling sees the press.
+std::string tap(int x, int y, int buttons = 1, int ms = 10) {
+    return at(x, y, 0, 6) + "mouse " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(buttons) +
+           "\nwait 2\n" + at(x, y, 0, ms);
+}
+
+// Cell (r, c)'s 19 x 19 inside is all colour col.
+bool square_is(const Screen& s, int r, int c, int col) {
+    return s.all(161 + 20 * c, 91 + 20 * r, 179 + 20 * c, 109 + 20 * r, col);
+}
+
+// The four red lines around cell (r, c) are whole.
+bool lines_around(const Screen& s, int r, int c) {
+    const int l = 160 + 20 * c, t = 90 + 20 * r;
+    return s.all(l, t, l + 20, t, 4) && s.all(l, t + 20, l + 20, t + 20, 4) && s.all(l, t, l, t + 20, 4) &&
+           s.all(l + 20, t, l + 20, t + 20, 4);
+}
+
+int preview_at(const Screen& s, int r, int c) { return s.at(560 + c, 380 + r); }
+
+// The 8 x 8 cell of the k-th character of the status text, as 64 colour indices.
+std::vector<int> status_char(const Screen& s, int k) {
+    std::vector<int> v;
+    for (int y = 464; y < 472; ++y)
+        for (int x = 5 + 8 * k; x < 13 + 8 * k; ++x) v.push_back(s.at(x, y));
+    return v;
+}
+
+// The status line holds a text of n characters in colour 3 on a blanked strip inside its
+// yellow frame, and nothing else.
+void expect_status(const Screen& s, int n, const std::string& what) {
+    EXPECT_TRUE(s.all(3, 459, 636, 459, 14)) << what;
+    EXPECT_TRUE(s.all(3, 476, 636, 476, 14)) << what;
+    EXPECT_TRUE(s.all(3, 459, 3, 476, 14)) << what;
+    EXPECT_TRUE(s.all(636, 459, 636, 476, 14)) << what;
+    int text = 0;
+    for (int y = 460; y <= 475; ++y)
+        for (int x = 4; x <= 635; ++x) {
+            const int v = s.at(x, y);
+            const bool in_text = x >= 5 && x < 5 + 8 * n && y >= 464 && y < 472;
+            if (v == 3 && in_text) {
+                ++text;
+                continue;
+            }
+            ASSERT_EQ(v, 0) << what << " at " << x << "," << y;
+        }
+    EXPECT_GT(text, 4 * n) << what;
+    // Every character cell holds some of the text.
+    for (int k = 0; k < n; ++k) EXPECT_GT(s.count(5 + 8 * k, 464, 12 + 8 * k, 471, 3), 2) << what << " char " << k;
+}
+
+// Every pixel outside the listed rectangles is the same in both screens.
+struct Rect {
+    int l, t, r, b;
+};
+void expect_same_except(const Screen& a, const Screen& b, std::initializer_list<Rect> except, const std::string& what) {
+    int diffs = 0;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) {
+            bool skip = false;
+            for (const Rect& e : except) skip |= x >= e.l && x <= e.r && y >= e.t && y <= e.b;
+            if (!skip && a.at(x, y) != b.at(x, y) && ++diffs <= 5)
+                ADD_FAILURE() << what << ": pixel " << x << "," << y << " " << a.at(x, y) << " -> " << b.at(x, y);
+        }
+    EXPECT_EQ(diffs, 0) << what;
+}
+
+constexpr Rect kStatus{0, 459, 639, 479};
+constexpr Rect kPreview{560, 380, 575, 395};
+// The "Undo" tooltip, shown by a press on the Undo tool at (580, 205).
+constexpr Rect kUndoTip{580, 205, 616, 215};
+Rect square(int r, int c) { return {161 + 20 * c, 91 + 20 * r, 179 + 20 * c, 109 + 20 * r}; }
+
+// ---------------------------------------------------------------------------------------
+
+TEST_F(GridDrawing, PaintAndClearACell) {
+    const Outcome r = run("indices start.bin\n" + click(cx(7), cy(5)) + at(600, 300) + "indices painted.bin\n" +
+                          click(cx(7), cy(5), 2) + at(600, 300) + "indices cleared.bin\nshot p.ppm\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Screen start = screen("start.bin"), painted = screen("painted.bin"), cleared = screen("cleared.bin");
+
+    // The square's inside takes the drawing colour, its red lines stay, its neighbours stay
+    // black, and the preview shows the cell at (560 + 7, 380 + 5).
+    EXPECT_TRUE(square_is(painted, 5, 7, 15));
+    EXPECT_TRUE(lines_around(painted, 5, 7));
+    for (auto [nr, nc] : {std::pair{4, 7}, {6, 7}, {5, 6}, {5, 8}}) EXPECT_TRUE(square_is(painted, nr, nc, 0));
+    EXPECT_EQ(preview_at(painted, 5, 7), 15);
+    EXPECT_EQ(painted.count(560, 380, 575, 395, 15), 1);
+    EXPECT_EQ(painted.count(560, 380, 575, 395, 0), 255);
+    expect_status(painted, 3, "5,7");
+    expect_same_except(start, painted, {square(5, 7), kPreview, kStatus}, "painting");
+
+    // The right button clears it again: black inside, lines whole, preview black.
+    EXPECT_TRUE(square_is(cleared, 5, 7, 0));
+    EXPECT_TRUE(lines_around(cleared, 5, 7));
+    EXPECT_TRUE(cleared.all(560, 380, 575, 395, 0));
+    expect_status(cleared, 3, "5,7");
+    expect_same_except(start, cleared, {kStatus}, "clearing");
+    // Every hide of the pointer around a fill was paired with a show: the driver's arrow
+    // is on the screen, its white second column at (601, 301).
+    EXPECT_EQ(shot("p.ppm").at(601, 301), 0xFFFFFFu);
+}
+
+TEST_F(GridDrawing, StatusLineShowsRowAndColumn) {
+    // Merely hovering writes the cell; a short text after a long one leaves nothing of it.
+    const Outcome r = run(at(cx(15), cy(15)) + "indices long.bin\n" + at(cx(0), cy(0)) + "indices short.bin\n" +
+                          at(cx(10), cy(3)) + "indices mid.bin\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Screen lng = screen("long.bin"), shrt = screen("short.bin"), mid = screen("mid.bin");
+    expect_status(lng, 5, "15,15");
+    expect_status(shrt, 3, "0,0");
+    expect_status(mid, 4, "3,10");
+    // "15,15": the digits repeat in cells 0/3 and 1/4, with a comma in between.
+    EXPECT_EQ(status_char(lng, 0), status_char(lng, 3));
+    EXPECT_EQ(status_char(lng, 1), status_char(lng, 4));
+    EXPECT_NE(status_char(lng, 0), status_char(lng, 1));
+    // "0,0" and "3,10": the same comma; the 0 of the first is the 0 of "10".
+    EXPECT_EQ(status_char(shrt, 1), status_char(lng, 2));
+    EXPECT_EQ(status_char(shrt, 0), status_char(shrt, 2));
+    EXPECT_EQ(status_char(mid, 1), status_char(lng, 2));
+    EXPECT_EQ(status_char(mid, 2), status_char(lng, 0));
+    EXPECT_EQ(status_char(mid, 3), status_char(shrt, 0));
+    EXPECT_NE(status_char(mid, 0), status_char(shrt, 0));
+    // Nothing in the grid or the preview changed.
+    EXPECT_TRUE(shrt.all(560, 380, 575, 395, 0));
+    EXPECT_TRUE(square_is(lng, 15, 15, 0));
+}
+
+TEST_F(GridDrawing, PressOnAnInnerLineChangesTheCellButNotItsSquare) {
+    // x = 180 is the line between columns 0 and 1: the cell right of it, (0, 1), changes
+    // in the drawing and the preview, but the fill is seeded on red and fills nothing.
+    // y = 110 likewise gives row 1.
+    const Outcome r = run("indices start.bin\n" + click(180, 100) + at(600, 300) + "indices v.bin\n" +
+                          click(170, 110) + at(600, 300) + "indices h.bin\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Screen start = screen("start.bin"), v = screen("v.bin"), h = screen("h.bin");
+    EXPECT_EQ(preview_at(v, 0, 1), 15);
+    EXPECT_EQ(v.count(560, 380, 575, 395, 15), 1);
+    expect_status(v, 3, "0,1");
+    expect_same_except(start, v, {kPreview, kStatus}, "press at x 180");
+    EXPECT_EQ(preview_at(h, 1, 0), 15);
+    EXPECT_EQ(preview_at(h, 0, 1), 15);
+    EXPECT_EQ(h.count(560, 380, 575, 395, 15), 2);
+    expect_same_except(start, h, {kPreview, kStatus}, "press at y 110");
+    // The status texts differ: "0,1" then "1,0".
+    EXPECT_EQ(status_char(v, 0), status_char(h, 2));
+    EXPECT_EQ(status_char(v, 2), status_char(h, 0));
+}
+
+TEST_F(GridDrawing, OuterLinesOfTheGridDoNothing) {
+    std::string script = "indices start.bin\n";
+    for (auto [px, py] : {std::pair{160, 100}, {480, 100}, {170, 90}, {170, 410}, {160, 90}, {480, 410}})
+        script += click(px, py, 1) + click(px, py, 2);
+    const Outcome r = run(script + at(600, 300) + "indices after.bin\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    // Not a pixel changed: no cell, no preview, and no status line drawn.
+    EXPECT_EQ(screen("after.bin").px, screen("start.bin").px);
+}
+
+TEST_F(GridDrawing, UndoGivesBackTheColourFromBeforeTheRun) {
+    // A = (2, 3) painted white, then B = (9, 9): the record now names B. Then colour 2 is
+    // chosen, and A is painted green and cleared: one run of changes to A. Undo gives A
+    // the white it had before the run, not the green it had before its last change.
+    const Outcome r = run(click(cx(3), cy(2)) + click(cx(9), cy(9)) +
+                          // the colour picker, from the swatch; colour 2 is row 0, column 1
+                          tap(560, 240) + tap(240, 215) +
+                          // remove the "Color" tooltip with a right press off the grid
+                          at(600, 300) + tap(600, 300, 2) + "indices before.bin\n" +
+                          click(cx(3), cy(2)) + at(600, 300) + "indices green.bin\n" +
+                          click(cx(3), cy(2), 2) + at(600, 300) + "indices run.bin\n" +
+                          tap(580, 205) + "indices undo1.bin\n" + tap(580, 205) + "indices undo2.bin\n" +
+                          at(cx(0), cy(0)) + "indices hover.bin\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Screen before = screen("before.bin"), green = screen("green.bin"), run_end = screen("run.bin");
+    const Screen undo1 = screen("undo1.bin"), undo2 = screen("undo2.bin"), hover = screen("hover.bin");
+    ASSERT_EQ(before.at(555, 235), 2) << "the swatch shows the chosen colour";
+    ASSERT_TRUE(square_is(before, 2, 3, 15));
+    ASSERT_TRUE(square_is(before, 9, 9, 15));
+    EXPECT_TRUE(square_is(green, 2, 3, 2));
+    EXPECT_TRUE(square_is(run_end, 2, 3, 0));
+    EXPECT_TRUE(square_is(undo1, 2, 3, 15));
+    EXPECT_TRUE(lines_around(undo1, 2, 3));
+    EXPECT_TRUE(square_is(undo1, 9, 9, 15));
+    // Undo leaves the preview alone: it shows the cleared cell until the pointer is back
+    // over the grid.
+    EXPECT_EQ(preview_at(undo1, 2, 3), 0);
+    EXPECT_EQ(preview_at(hover, 2, 3), 15);
+    EXPECT_EQ(preview_at(hover, 9, 9), 15);
+    // Undo is no toggle: a second one is the same as the first.
+    EXPECT_EQ(undo2.px, undo1.px);
+    expect_same_except(run_end, undo1, {square(2, 3), kUndoTip}, "undo");
+}
+
+TEST_F(GridDrawing, ChangingAnotherCellReplacesTheRecord) {
+    const Outcome r = run(click(cx(4), cy(4)) + click(cx(4), cy(4), 2) + click(cx(11), cy(12)) + at(600, 300) +
+                          "indices before.bin\n" + tap(580, 205) + "indices undo.bin\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Screen before = screen("before.bin"), undo = screen("undo.bin");
+    // Only the last changed cell, (12, 11), goes back (to black); (4, 4) stays cleared.
+    EXPECT_TRUE(square_is(before, 12, 11, 15));
+    EXPECT_TRUE(square_is(undo, 12, 11, 0));
+    EXPECT_TRUE(square_is(undo, 4, 4, 0));
+    // Undo does not write the status line and fills within the red lines only.
+    expect_same_except(before, undo, {square(12, 11), kUndoTip}, "undo");
+}
+
+TEST_F(GridDrawing, UndoAfterNewGivesTheRecordedColourBack) {
+    // (3, 3) painted, (8, 12) painted, (3, 3) cleared: the record holds white for (3, 3).
+    // New, confirmed with [Y], clears the drawing and restarts; Undo then paints the white
+    // back into the empty grid.
+    const Outcome r = run(click(cx(3), cy(3)) + click(cx(12), cy(8)) + click(cx(3), cy(3), 2) + tap(550, 205) +
+                          tap(280, 262) + at(600, 300) + "indices new.bin\n" + tap(580, 205) + at(600, 300) +
+                          "indices undo.bin\n" + at(cx(0), cy(15)) + "indices hover.bin\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Screen after_new = screen("new.bin"), undo = screen("undo.bin"), hover = screen("hover.bin");
+    EXPECT_TRUE(square_is(after_new, 3, 3, 0));
+    EXPECT_TRUE(square_is(after_new, 8, 12, 0));
+    EXPECT_TRUE(square_is(undo, 3, 3, 15));
+    EXPECT_TRUE(lines_around(undo, 3, 3));
+    // The New tooltip, shown when the restart came, still counts: no Undo tooltip is drawn.
+    expect_same_except(after_new, undo, {square(3, 3)}, "undo after new");
+    EXPECT_EQ(preview_at(hover, 3, 3), 15);
+    EXPECT_EQ(hover.count(560, 380, 575, 395, 15), 1);
+}
+
+TEST_F(GridDrawing, HoldingAButtonOverOneCell) {
+    // Held for 20 passes, the left button refills (6, 6) on every pass; the record keeps
+    // the black from before the first pass, so Undo clears the cell again.
+    // Then (6, 6) is painted again, (1, 14) painted, and the right button held over (6, 6)
+    // for 20 passes, a new run that starts from white: Undo makes it white again.
+    const Outcome r = run(at(cx(6), cy(6), 1, 40) + at(600, 300) + "indices held.bin\n" + tap(580, 205) +
+                          "indices undo1.bin\n" + click(cx(6), cy(6)) + click(cx(14), cy(1)) +
+                          at(cx(6), cy(6), 2, 40) + at(600, 300) + "indices cleared.bin\n" + tap(580, 205) +
+                          "indices undo2.bin\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Screen held = screen("held.bin"), undo1 = screen("undo1.bin");
+    const Screen cleared = screen("cleared.bin"), undo2 = screen("undo2.bin");
+    EXPECT_TRUE(square_is(held, 6, 6, 15));
+    EXPECT_TRUE(lines_around(held, 6, 6));
+    EXPECT_EQ(preview_at(held, 6, 6), 15);
+    EXPECT_TRUE(square_is(undo1, 6, 6, 0));
+    EXPECT_TRUE(square_is(cleared, 6, 6, 0));
+    EXPECT_TRUE(square_is(cleared, 1, 14, 15));
+    EXPECT_TRUE(square_is(undo2, 6, 6, 15));
+    EXPECT_TRUE(square_is(undo2, 1, 14, 15));
+}
+
+TEST_F(GridDrawing, UndoBeforeAnyChangeRefillsTheFirstSquare) {
+    // Nothing changed yet: the record names cell (0, 0) with colour 0. Undo blackens that
+    // square from its middle; nothing outside the grid is touched.
+    const Outcome r = run("indices start.bin\n" + tap(580, 205) + "indices undo.bin\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    // The tooltip of the Undo tool is the only change.
+    expect_same_except(screen("start.bin"), screen("undo.bin"), {kUndoTip}, "first undo");
+
+    // With a picture opened, the first square is visibly refilled. The picture is all
+    // colour 9; Open does not touch the record.
+    int16_t pic[16][16];
+    for (auto& row : pic)
+        for (auto& cell : row) cell = 9;
+    write("all9.icn", stored(pic));
+    const Outcome o = run(tap(580, 178) + tap(250, 207) + tap(360, 241) + at(600, 300) + tap(600, 300, 2) +
+                          "indices opened.bin\n" + tap(580, 205) + at(600, 300) + tap(600, 300, 2) +
+                          "indices undo.bin\n" + at(cx(5), cy(5)) + "indices hover.bin\n");
+    ASSERT_EQ(o.status, 0) << o.err;
+    const Screen opened = screen("opened.bin"), undo = screen("undo.bin"), hover = screen("hover.bin");
+    ASSERT_TRUE(square_is(opened, 0, 0, 9));
+    ASSERT_TRUE(square_is(opened, 15, 15, 9));
+    EXPECT_TRUE(square_is(undo, 0, 0, 0));
+    EXPECT_TRUE(lines_around(undo, 0, 0));
+    expect_same_except(opened, undo, {square(0, 0)}, "undo after open");
+    EXPECT_EQ(preview_at(hover, 0, 0), 0);
+    EXPECT_EQ(preview_at(hover, 0, 1), 9);
+    EXPECT_EQ(hover.count(560, 380, 575, 395, 9), 255);
+}
+
+TEST_F(GridDrawing, CellValuesOutsideTheColoursShowByTheirLowBits) {
+    // An opened picture may hold any value: 0x1234 shows as 4, -1 as 15, 42 as 10, 16 as 0.
+    int16_t pic[16][16] = {};
+    pic[0][0] = 0x1234;
+    pic[0][1] = -1;
+    pic[3][2] = 42;
+    pic[15][15] = 16;
+    pic[7][7] = 7;
+    write("odd.icn", stored(pic));
+    const Outcome r = run(tap(580, 178) + tap(250, 207) + tap(360, 241) + at(600, 300) + tap(600, 300, 2) +
+                          at(cx(8), cy(8)) + "indices s.bin\n" + click(cx(0), cy(0)) + click(cx(1), cy(0)) +
+                          at(cx(8), cy(8)) + "indices painted.bin\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Screen s = screen("s.bin");
+    EXPECT_EQ(preview_at(s, 0, 0), 4);
+    EXPECT_EQ(preview_at(s, 0, 1), 15);
+    EXPECT_EQ(preview_at(s, 3, 2), 10);
+    EXPECT_EQ(preview_at(s, 15, 15), 0);
+    EXPECT_EQ(preview_at(s, 7, 7), 7);
+    EXPECT_TRUE(square_is(s, 0, 1, 15));
+    EXPECT_TRUE(square_is(s, 3, 2, 10));
+    EXPECT_TRUE(square_is(s, 15, 15, 0));
+    EXPECT_TRUE(square_is(s, 7, 7, 7));
+    // The cell of red merges with the grid lines; its neighbours stay bounded.
+    EXPECT_TRUE(square_is(s, 0, 0, 4));
+    EXPECT_TRUE(square_is(s, 1, 0, 0));
+    EXPECT_TRUE(lines_around(s, 1, 1));
+    // Painting the red cell changes the drawing and the preview but not the square, whose
+    // pixels are now of the border colour; its neighbour (0, 1) fills within its lines.
+    const Screen painted = screen("painted.bin");
+    EXPECT_EQ(preview_at(painted, 0, 0), 15);
+    EXPECT_TRUE(square_is(painted, 0, 0, 4));
+    EXPECT_TRUE(square_is(painted, 0, 1, 15));
+    EXPECT_TRUE(square_is(painted, 1, 0, 0));
+    EXPECT_TRUE(square_is(painted, 0, 2, 0));
+}
+
+}  // namespace

@@ -1,0 +1,297 @@
+// New with its confirmation and the restart it ends in; the colour picker behind the swatch.
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "replay_harness.h"
+
+extern char** environ;
+#include "screen_text.h"
+
+namespace {
+
+class NewDrawing : public ReplayTest {};
+class ColorPicker : public ReplayTest {};
+
+const std::string kNewTool = click(553, 207);
+const std::string kUndoTool = click(580, 205);
+const std::string kYes = click(280, 262);
+
+bool box_open(const Screen& s) { return s.at(300, 192) == 3 && s.at(300, 184) == 14; }
+
+// Cell (r, c) of the grid shows colour c_ inside its red lines.
+::testing::AssertionResult cell_is(const Screen& s, int r, int c, int colour) {
+    const int left = 161 + 20 * c, top = 91 + 20 * r;
+    const int n = s.count(left, top, left + 18, top + 18, colour);
+    if (n == 19 * 19) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "cell " << r << "," << c << " has " << n << " of 361 pixels in colour "
+                                         << colour << " (the middle is " << s.at(left + 9, top + 9) << ")";
+}
+
+void set(Screen& s, int left, int top, int right, int bottom, int colour) {
+    for (int yy = top; yy <= bottom; ++yy)
+        for (int xx = left; xx <= right; ++xx) s.px[static_cast<size_t>(yy) * 640 + static_cast<size_t>(xx)] = uint8_t(colour);
+}
+
+// The swatch: inside in colour inside, the outline in colour outline.
+void expect_swatch(const Screen& s, int inside, int outline) {
+    EXPECT_TRUE(s.all(551, 230, 586, 259, inside)) << "swatch at (570,245): " << s.at(570, 245);
+    EXPECT_TRUE(s.all(550, 229, 587, 229, outline));
+    EXPECT_TRUE(s.all(550, 260, 587, 260, outline));
+    EXPECT_TRUE(s.all(550, 229, 550, 260, outline));
+    EXPECT_TRUE(s.all(587, 229, 587, 260, outline));
+}
+
+TEST_F(NewDrawing, NoLeavesTheScreenTheDrawingTheColourAndTheUndoRecord) {
+    // Cell (8,8) white, (2,3) white, then (8,8) in light magenta, so that Undo would give
+    // (8,8) its white back.
+    const std::string drawing =
+        click(325, 262) + click(225, 135) + click(552, 255) + click(315, 250) + click(325, 262) + at(553, 207, 0, 20);
+    const Outcome r = run(drawing + "indices before.bin\n" + kNewTool + "indices open.bin\n" + click(325, 262) +
+                          "indices after.bin\n" + kUndoTool + "indices undo.bin\n" + click(365, 300) +
+                          "indices paint.bin\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Screen before = screen("before.bin"), open = screen("open.bin");
+    EXPECT_TRUE(cell_is(before, 8, 8, 13));
+    EXPECT_TRUE(box_open(open));
+    EXPECT_EQ(text_mismatch(open, 205, 189, "Caution!", 14, 3, 8), "");
+    EXPECT_EQ(text_mismatch(open, 210, 210, "You may lose unsaved", 3, 0, 8), "");
+    EXPECT_EQ(text_mismatch(open, 210, 225, "data. Continue?", 3, 0, 8), "");
+    EXPECT_EQ(text_mismatch(open, 270, 260, "[Y]  [N]", 15, 0, 8), "");
+    // The preview and the status line are repainted from the drawing on the pass after [N].
+    EXPECT_EQ(first_difference(before, screen("after.bin")), "");
+    const Screen undo = screen("undo.bin");
+    EXPECT_TRUE(cell_is(undo, 8, 8, 15));
+    EXPECT_TRUE(cell_is(undo, 2, 3, 15));
+    EXPECT_TRUE(cell_is(screen("paint.bin"), 10, 10, 13));
+    EXPECT_TRUE(r.events("exit").empty());
+}
+
+TEST_F(NewDrawing, YesBringsBackTheStartUpScreenWithTheColourAndTheUndoRecord) {
+    // The reference: a fresh start with the pointer resting on cell (8,6).
+    ASSERT_EQ(run(at(280, 262, 0, 20) + "indices fresh.bin\n").status, 0);
+    const Screen fresh = screen("fresh.bin");
+
+    // Cell (2,3) white, (3,3) white, the colour light red, then (2,3) light red: Undo
+    // would give (2,3) its white back.
+    const std::string drawing =
+        click(225, 135) + click(225, 155) + click(552, 255) + click(300, 250) + click(225, 135) + at(553, 207, 0, 20);
+    const Outcome r = run(drawing + kNewTool + kYes + at(280, 262, 0, 20) + "indices restart.bin\n" + kUndoTool +
+                          "indices undo.bin\n" + click(405, 355) + "indices paint.bin\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Screen restart = screen("restart.bin");
+    // An empty grid, the frame and tool panel as at start-up, the swatch in light red with
+    // the start-up's yellow outline.
+    expect_swatch(restart, 12, 14);
+    Screen expected = fresh;
+    set(expected, 551, 230, 586, 259, 12);
+    EXPECT_EQ(first_difference(expected, restart), "");
+    // Undo right after the restart gives the recorded cell its colour on the screen; no
+    // tooltip appears over Undo (the one shown at the restart still counts as shown).
+    Screen undone = restart;
+    set(undone, 221, 131, 239, 149, 15);
+    EXPECT_EQ(first_difference(undone, screen("undo.bin")), "");
+    EXPECT_TRUE(cell_is(screen("paint.bin"), 13, 12, 12));
+}
+
+TEST_F(NewDrawing, YesWithTheButtonStillHeldPaintsTheCellUnderItAfterTheRestart) {
+    const Outcome r = run(click(552, 255) + click(235, 240) + kNewTool + at(285, 262, 0, 10) +
+                          at(285, 262, 1, 10) + at(285, 262, 0, 10) + "indices after.bin\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Screen s = screen("after.bin");
+    EXPECT_FALSE(box_open(s));
+    EXPECT_TRUE(cell_is(s, 8, 6, 10));
+    EXPECT_TRUE(cell_is(s, 8, 5, 0));
+    EXPECT_TRUE(cell_is(s, 8, 7, 0));
+}
+
+TEST_F(NewDrawing, ATooltipShownAtTheRestartStillCountsAsShown) {
+    // The "Color" tooltip goes up at (551,230), over the swatch; the picker repaints the
+    // swatch light red with a white outline under it. Then New and [Y].
+    const Outcome r = run(click(551, 230) + click(300, 250) + kNewTool + kYes + at(580, 205, 0, 20) +
+                          "indices hover.bin\n" + click(50, 300, 2) + "indices removed.bin\n" +
+                          at(580, 205, 0, 20) + "indices again.bin\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Screen hover = screen("hover.bin"), removed = screen("removed.bin"), again = screen("again.bin");
+    // After the restart: the swatch outlined in yellow and no tooltip over Undo.
+    expect_swatch(hover, 12, 14);
+    EXPECT_EQ(hover.count(580, 205, 595, 215, 14), 0);
+    EXPECT_EQ(hover.count(597, 205, 616, 215, 14), 0);
+    EXPECT_EQ(hover.count(597, 205, 616, 215, 3), 0);
+    // The right press puts back what was saved under the old tooltip before the restart:
+    // the swatch's white right edge there, yellow below it.
+    EXPECT_TRUE(removed.all(587, 230, 587, 240, 15));
+    EXPECT_TRUE(removed.all(587, 241, 587, 260, 14));
+    Screen expected = hover;
+    set(expected, 587, 230, 587, 240, 15);
+    EXPECT_EQ(first_difference(expected, removed), "");
+    // Only now does a tooltip appear again.
+    EXPECT_EQ(again.at(580, 205), 3);
+    EXPECT_TRUE(again.all(581, 206, 582, 214, 14));
+    EXPECT_GT(again.count(583, 207, 615, 214, 0), 10);
+}
+
+// The peak memory of the replay itself. A spawned child's ru_maxrss also counts the memory
+// of the process that spawned it (the test, which grows from run to run), so the peak is read
+// from /proc while the replay stands blocked at its last command, a screen dump into a pipe.
+long replay_peak_kib(const fs::path& dir, const std::string& script) {
+    const fs::path pipe = dir / "peak.fifo";
+    fs::remove(pipe);
+    if (mkfifo(pipe.c_str(), 0600) != 0) return -1;
+    std::ofstream(dir / "peak.txt", std::ios::binary) << script << "indices peak.fifo\n";
+    std::vector<std::string> envs;
+    for (char** e = environ; *e; ++e) envs.emplace_back(*e);
+    // Freed blocks are reused at once rather than held back by the address checker.
+    envs.emplace_back("ASAN_OPTIONS=quarantine_size_mb=0");
+    std::vector<char*> envp;
+    for (std::string& e : envs) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    const int fd = open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+    if (fd < 0) return -1;
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addchdir_np(&fa, dir.c_str());
+    posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+    std::string prog = PICTARN_REPLAY, arg = "peak.txt";
+    char* argv[] = {prog.data(), arg.data(), nullptr};
+    pid_t pid;
+    const bool started = posix_spawn(&pid, prog.c_str(), &fa, nullptr, argv, envp.data()) == 0;
+    posix_spawn_file_actions_destroy(&fa);
+    if (!started) {
+        close(fd);
+        return -1;
+    }
+    long peak = -1;
+    std::vector<char> buf(1 << 16);
+    size_t got = 0;
+    for (;;) {
+        pollfd p{fd, POLLIN, 0};
+        poll(&p, 1, 50);
+        const ssize_t n = read(fd, buf.data(), buf.size());
+        if (n > 0) {
+            if (got == 0) {
+                // The dump has begun: every command before it has been carried out.
+                std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+                std::string line;
+                while (std::getline(status, line))
+                    if (line.rfind("VmHWM:", 0) == 0) peak = std::stol(line.substr(6));
+            }
+            got += static_cast<size_t>(n);
+            continue;
+        }
+        int st;
+        if (waitpid(pid, &st, WNOHANG) == pid) {
+            if (!WIFEXITED(st) || WEXITSTATUS(st) != 0 || got != 640u * 480u) peak = -1;
+            break;
+        }
+    }
+    close(fd);
+    return peak;
+}
+
+TEST_F(NewDrawing, RepeatedRestartsTakeNoMoreMemory) {
+    // Both scripts have 2,000 cycles of two clicks, so that the host holds as many commands
+    // in both; only the first n cycles press New and [Y], the others press empty screen.
+    auto cycles = [](int n) {
+        std::string s;
+        for (int k = 0; k < 2000; ++k)
+            s += k < n ? click(553, 207, 1, 6) + click(285, 262, 1, 6) : click(100, 300, 1, 6) + click(100, 320, 1, 6);
+        return s + wait(10) + "indices end.bin\n";
+    };
+    const long few = replay_peak_kib(dir, cycles(10));
+    const long many = replay_peak_kib(dir, cycles(2000));
+    ASSERT_GT(few, 0);
+    ASSERT_GT(many, 0);
+    EXPECT_LE(many, few + 2048) << "10 restarts " << few << " KiB, 2000 restarts " << many << " KiB";
+    // Every [Y] was held for one poll only: the last restart left an empty grid.
+    const Screen s = screen("end.bin");
+    EXPECT_FALSE(box_open(s));
+    EXPECT_TRUE(cell_is(s, 8, 6, 0));
+    EXPECT_TRUE(s.all(160, 250, 480, 250, 4));
+}
+
+TEST_F(ColorPicker, APressInTheGridChoosesTheColourOfItsCell) {
+    struct Case {
+        int x, y, colour;
+    };
+    // Lines belong to the cell right of and below them; the right and bottom border lines to
+    // the last column and the lower row.
+    const Case cases[] = {{210, 210, 1}, {384, 259, 15}, {385, 215, 8}, {385, 260, 15}, {300, 260, 12},
+                          {235, 220, 2}, {220, 235, 9},  {234, 234, 1}, {359, 234, 7},  {360, 234, 8}};
+    std::string script;
+    int k = 0;
+    for (const Case& c : cases) {
+        script += click(552, 255) + click(c.x, c.y) + "indices choice" + std::to_string(k) + ".bin\n" +
+                  click(170 + 20 * k, 380);
+        ++k;
+    }
+    const Outcome r = run(script + "indices cells.bin\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Screen cells = screen("cells.bin");
+    k = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
+        const Screen s = screen("choice" + std::to_string(k) + ".bin");
+        EXPECT_FALSE(box_open(s));
+        // The swatch in the new colour with a white outline; the next painted cell in it.
+        expect_swatch(s, c.colour, 15);
+        EXPECT_TRUE(cell_is(cells, 14, k, c.colour));
+        ++k;
+    }
+}
+
+TEST_F(ColorPicker, ShowsFourteenColoursAndWaitsForALeftPressInTheGrid) {
+    const Outcome r = run(click(552, 255) + "indices open.bin\n" + click(300, 220, 2) + click(300, 220, 3) +
+                          click(209, 220) + click(386, 220) + click(300, 209) + click(300, 261) +
+                          click(300, 265) + click(250, 192) + "indices still.bin\n" + click(300, 220) +
+                          "indices chosen.bin\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Screen open = screen("open.bin");
+    ASSERT_TRUE(box_open(open));
+    EXPECT_EQ(text_mismatch(open, 205, 189, "Select Color", 14, 3, 8), "");
+    const int colours[2][7] = {{1, 2, 3, 5, 6, 7, 8}, {9, 10, 11, 12, 13, 14, 15}};
+    for (int row = 0; row < 2; ++row)
+        for (int c = 0; c < 7; ++c)
+            EXPECT_TRUE(open.all(211 + 25 * c, 211 + 25 * row, 234 + 25 * c, 234 + 25 * row, colours[row][c]))
+                << "row " << row << " column " << c;
+    for (int yy : {210, 235, 260}) EXPECT_TRUE(open.all(210, yy, 385, yy, 15)) << yy;
+    for (int c = 0; c <= 7; ++c) EXPECT_TRUE(open.all(210 + 25 * c, 210, 210 + 25 * c, 260, 15)) << c;
+    // No text lines: the body outside the grid is black.
+    EXPECT_TRUE(open.all(201, 201, 399, 209, 0));
+    EXPECT_TRUE(open.all(201, 261, 399, 274, 0));
+
+    // A right press, both buttons, presses outside the grid: the picker stays open.
+    EXPECT_EQ(first_difference(open, screen("still.bin"), 197, 182, 407, 279), "");
+    const Screen chosen = screen("chosen.bin");
+    EXPECT_FALSE(box_open(chosen));
+    expect_swatch(chosen, 5, 15);
+}
+
+TEST_F(ColorPicker, RemovingTheColorTooltipAfterwardsLeavesTheSwatchInTheNewColour) {
+    const Outcome r = run(at(300, 260, 0, 20) + "indices before.bin\n" + click(560, 240) + click(300, 260) +
+                          "indices chosen.bin\n" + click(50, 300, 2) + "indices removed.bin\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Screen before = screen("before.bin"), chosen = screen("chosen.bin"), removed = screen("removed.bin");
+    // The refill paints over the tooltip inside the swatch; the rest of the tooltip stays.
+    expect_swatch(chosen, 12, 15);
+    EXPECT_TRUE(chosen.all(603, 241, 604, 249, 14));
+    // Its removal puts back the tool panel around the swatch and keeps the new swatch.
+    expect_swatch(removed, 12, 15);
+    Screen expected = before;
+    set(expected, 551, 230, 586, 259, 12);
+    set(expected, 550, 229, 587, 229, 15);
+    set(expected, 550, 260, 587, 260, 15);
+    set(expected, 550, 229, 550, 260, 15);
+    set(expected, 587, 229, 587, 260, 15);
+    EXPECT_EQ(first_difference(expected, removed), "");
+}
+
+}  // namespace

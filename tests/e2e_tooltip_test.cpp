@@ -1,0 +1,201 @@
+// Tooltips: a yellow caption box at the pointer over a tool, one at a time, removed by a
+// right press with the screen under it put back exactly.
+#include <algorithm>
+
+#include "replay_harness.h"
+
+namespace {
+
+class ToolTips : public ReplayTest {};
+
+std::string tap(int x, int y, int buttons = 1, int ms = 10) {
+    return at(x, y, 0, 6) + "mouse " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(buttons) +
+           "\nwait 2\n" + at(x, y, 0, ms);
+}
+
+// A place that lies in no tool, off the grid and off the menu bar.
+constexpr int kAwayX = 600, kAwayY = 300;
+
+// The tooltip box for a text of n characters with its top-left corner at (bx, by):
+// cyan outline, yellow inside, black text from (bx + 3, by + 2), and every other pixel of
+// the screen as in the screen without it.
+void expect_tooltip(const Screen& s, const Screen& without, int bx, int by, int n, const std::string& what) {
+    const int w = 9 * n;
+    EXPECT_TRUE(s.all(bx, by, bx + w, by, 3)) << what;
+    EXPECT_TRUE(s.all(bx, by + 10, bx + w, by + 10, 3)) << what;
+    EXPECT_TRUE(s.all(bx, by, bx, by + 10, 3)) << what;
+    EXPECT_TRUE(s.all(bx + w, by, bx + w, by + 10, 3)) << what;
+    int text = 0;
+    for (int y = by + 1; y < by + 10; ++y)
+        for (int x = bx + 1; x < bx + w; ++x) {
+            const int v = s.at(x, y);
+            const bool in_text = x >= bx + 3 && x < bx + 3 + 8 * n && y >= by + 2 && y < by + 10;
+            if (v == 0 && in_text) {
+                ++text;
+                continue;
+            }
+            ASSERT_EQ(v, 14) << what << " at " << x << "," << y;
+        }
+    EXPECT_GT(text, 5 * n) << what;
+    int diffs = 0;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x)
+            if ((x < bx || x > bx + w || y < by || y > by + 10) && s.at(x, y) != without.at(x, y)) ++diffs;
+    EXPECT_EQ(diffs, 0) << what << ": pixels outside the box changed";
+}
+
+// ---------------------------------------------------------------------------------------
+
+TEST_F(ToolTips, HoverShowsOneTooltipUntilARightPress) {
+    const Outcome r = run("indices start.bin\n" + at(550, 175) + "indices save.bin\n" + at(580, 178) +
+                          "indices open.bin\n" + at(kAwayX, kAwayY) + tap(kAwayX, kAwayY, 2) +
+                          "indices removed.bin\nshot p.ppm\n" + at(580, 178) + "indices open2.bin\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Screen start = screen("start.bin"), save = screen("save.bin"), open = screen("open.bin");
+    const Screen removed = screen("removed.bin"), open2 = screen("open2.bin");
+    // "Save": 4 characters, a box 37 x 11 with its top-left corner at the pointer.
+    expect_tooltip(save, start, 550, 175, 4, "Save");
+    // Moving on to Open shows nothing new; "Save" stays where it is.
+    EXPECT_EQ(open.px, save.px);
+    // A right press off every tool removes it: the screen is exactly as before.
+    EXPECT_EQ(removed.px, start.px);
+    // The pointer, hidden while the box was drawn and removed, is shown again.
+    EXPECT_EQ(shot("p.ppm").at(kAwayX + 1, kAwayY + 1), 0xFFFFFFu);
+    // Now Open shows its own.
+    expect_tooltip(open2, start, 580, 178, 4, "Open");
+}
+
+TEST_F(ToolTips, RightPressWithoutATooltipAndBothButtons) {
+    const Outcome r = run("indices start.bin\n" + tap(kAwayX, kAwayY, 2) + tap(610, 200, 2) +
+                          "indices nothing.bin\n" + at(575, 205) + "indices undo.bin\n" + at(kAwayX, kAwayY) +
+                          at(kAwayX, kAwayY, 3, 20) + at(kAwayX, kAwayY) + "indices both.bin\n" +
+                          tap(kAwayX, kAwayY, 2) + "indices removed.bin\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Screen start = screen("start.bin");
+    // With no tooltip shown, a right press changes nothing.
+    EXPECT_EQ(screen("nothing.bin").px, start.px);
+    const Screen undo = screen("undo.bin");
+    expect_tooltip(undo, start, 575, 205, 4, "Undo");
+    // Both buttons together do not remove it; the right button alone does.
+    EXPECT_EQ(screen("both.bin").px, undo.px);
+    EXPECT_EQ(screen("removed.bin").px, start.px);
+}
+
+TEST_F(ToolTips, EveryToolsBoxWidth) {
+    struct Tool {
+        const char* text;
+        int x, y;
+        int width;
+    };
+    const Tool tools[] = {{"Default", 545, 145, 64}, {"Apply", 580, 145, 46}, {"Save", 550, 175, 37},
+                          {"Open", 575, 175, 37},    {"New", 550, 205, 28},   {"Undo", 575, 205, 37},
+                          {"Color", 555, 235, 46}};
+    std::string script = "indices start.bin\n";
+    for (const Tool& t : tools)
+        script += at(t.x, t.y) + "indices " + std::string(t.text) + ".bin\n" + at(kAwayX, kAwayY) +
+                  tap(kAwayX, kAwayY, 2);
+    const Outcome r = run(script + "indices end.bin\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Screen start = screen("start.bin");
+    for (const Tool& t : tools) {
+        const int n = static_cast<int>(std::string(t.text).size());
+        ASSERT_EQ(9 * n + 1, t.width);
+        expect_tooltip(screen(std::string(t.text) + ".bin"), start, t.x, t.y, n, t.text);
+    }
+    EXPECT_EQ(screen("end.bin").px, start.px);
+    // The widest reaches: "Apply" from x 590 to 635, "Color" from y 260 to 270.
+    const Outcome edge = run(at(590, 150) + "indices apply.bin\n" + at(kAwayX, kAwayY) + tap(kAwayX, kAwayY, 2) +
+                             at(560, 260) + "indices color.bin\n");
+    ASSERT_EQ(edge.status, 0) << edge.err;
+    expect_tooltip(screen("apply.bin"), start, 590, 150, 5, "Apply at the right");
+    expect_tooltip(screen("color.bin"), start, 560, 260, 5, "Color at the bottom");
+}
+
+TEST_F(ToolTips, RightPressOverAToolShowsAndRemovesInOnePass) {
+    // Held on Save with the right button, every pass draws "Save" and removes it again:
+    // between passes the screen is as it was. Released, the tooltip stays.
+    const Outcome r = run("indices start.bin\n" + at(550, 175, 2, 20) + "indices held.bin\n" + at(550, 175, 0) +
+                          "indices released.bin\n" + at(550, 175, 3) + "indices both.bin\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Screen start = screen("start.bin");
+    EXPECT_EQ(screen("held.bin").px, start.px);
+    const Screen released = screen("released.bin");
+    expect_tooltip(released, start, 550, 175, 4, "Save");
+    EXPECT_EQ(screen("both.bin").px, released.px);
+}
+
+TEST_F(ToolTips, ScreenUnderTheTooltipComesBackExactly) {
+    // A "Color" tooltip low on the swatch covers its white inside, its yellow frame, the
+    // panel's frame and the black beside the panel. After the right press every pixel is
+    // as before.
+    const Outcome r = run("indices start.bin\n" + at(565, 250) + "indices color.bin\n" + at(kAwayX, kAwayY) +
+                          tap(kAwayX, kAwayY, 2) + "indices after.bin\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Screen start = screen("start.bin"), color = screen("color.bin"), after = screen("after.bin");
+    expect_tooltip(color, start, 565, 250, 5, "Color");
+    EXPECT_TRUE(after.all(566, 251, 586, 259, 15));
+    EXPECT_TRUE(after.all(565, 260, 587, 260, 14));
+    EXPECT_TRUE(after.all(596, 250, 596, 260, 14));
+    EXPECT_TRUE(after.all(597, 250, 611, 260, 0));
+    EXPECT_EQ(after.px, start.px);
+}
+
+TEST_F(ToolTips, NoTooltipWhenItsMemoryCannotBeHad) {
+    // One pass over Save with the first block allocation failing: no tooltip is drawn and
+    // none counts as shown, so the next hover draws it and a right press removes it.
+    // x stays 550 while y moves, so that one poll sees the pointer over Save.
+    const std::string one_pass = at(550, 300) + "mouse 550 175 0\nwait 2\n" + at(550, 300) + "indices one.bin\n";
+    const std::string script =
+        "indices start.bin\n" + one_pass + at(550, 175) + "indices again.bin\n" + at(kAwayX, kAwayY) +
+        tap(kAwayX, kAwayY, 2) + "indices removed.bin\n";
+    const Outcome r = run(script, {{"PICTARN_REPLAY_FAULTS", "alloc=1"}});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Screen start = screen("start.bin");
+    EXPECT_EQ(screen("one.bin").px, start.px);
+    expect_tooltip(screen("again.bin"), start, 550, 175, 4, "Save after the failed one");
+    EXPECT_EQ(screen("removed.bin").px, start.px);
+    // Without the fault the same single pass draws it.
+    const Outcome ok = run(script);
+    ASSERT_EQ(ok.status, 0) << ok.err;
+    expect_tooltip(screen("one.bin"), start, 550, 175, 4, "Save in one pass");
+}
+
+TEST_F(ToolTips, RemovingTheColorTooltipKeepsTheNewSwatch) {
+    // The colour picker, opened from the swatch under its "Color" tooltip, repaints the
+    // swatch in colour 2 with a white outline. Removing the tooltip afterwards keeps that
+    // swatch whole and restores the rest of the box's rectangle.
+    const Outcome r = run("indices start.bin\n" + tap(560, 240) + tap(240, 215) + at(kAwayX, kAwayY) +
+                          "indices chosen.bin\n" + tap(kAwayX, kAwayY, 2) + "indices removed.bin\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Screen start = screen("start.bin"), chosen = screen("chosen.bin"), removed = screen("removed.bin");
+    // The refill paints over the tooltip within the swatch; beside it the box stays.
+    EXPECT_EQ(chosen.at(560, 240), 2);
+    EXPECT_EQ(chosen.at(600, 240), 3);
+    EXPECT_EQ(chosen.at(604, 245), 14);
+    EXPECT_TRUE(removed.all(551, 230, 586, 259, 2));
+    EXPECT_TRUE(removed.all(550, 229, 587, 229, 15));
+    EXPECT_TRUE(removed.all(587, 229, 587, 260, 15));
+    EXPECT_TRUE(removed.all(550, 260, 587, 260, 15));
+    for (int y = 240; y <= 250; ++y)
+        for (int x = 588; x <= 606; ++x) ASSERT_EQ(removed.at(x, y), start.at(x, y)) << x << "," << y;
+}
+
+TEST_F(ToolTips, ATooltipShownAtARestartStillCounts) {
+    // "New" is shown when New is confirmed: the restart clears it from the screen, but no
+    // other tooltip appears until a right press, which puts the saved rectangle back at
+    // its old place.
+    const Outcome r = run("indices start.bin\n" + tap(550, 205) + tap(280, 262) + at(kAwayX, kAwayY) +
+                          at(550, 175) + "indices restarted.bin\n" + at(kAwayX, kAwayY) + tap(kAwayX, kAwayY, 2) +
+                          "indices removed.bin\n" + at(550, 175) + "indices save.bin\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    // After the restart the screen is the start-up one but for the status line, written
+    // by the first pass, over the grid where [Y] was pressed.
+    const Screen start = screen("start.bin"), restarted = screen("restarted.bin");
+    const auto status_top = start.px.begin() + 459 * 640;
+    EXPECT_TRUE(std::equal(start.px.begin(), status_top, restarted.px.begin()));
+    EXPECT_TRUE(restarted.all(3, 459, 636, 459, 14));
+    EXPECT_EQ(screen("removed.bin").px, restarted.px);
+    expect_tooltip(screen("save.bin"), restarted, 550, 175, 4, "Save after the restart");
+}
+
+}  // namespace

@@ -1,0 +1,262 @@
+// The editor in a web page, driven in headless Chromium: the start-up screen read back from
+// screen shots of the canvas at its scale, a cell painted by a click, a picture saved under
+// a typed name, downloaded, taken back in as another file, kept over a reload and opened
+// again, and the program ended from its close box. Prints what it measured (sizes, time to
+// the first frame, processor time of the idle page) and keeps it in figures.json.
+//
+//   node tests/web/web_test.mjs     (scripts/web-test.sh builds the page and runs this)
+//
+// PICTARN_WEB_SITE names the folder of the page (default build-web/site); the screen shots
+// of a failed check and figures.json go to PICTARN_WEB_OUT (default build-web/web-test).
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import http from 'node:http';
+import { createRequire } from 'node:module';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const root = path.resolve(here, '../..');
+const require = createRequire(path.join(root, 'web/package.json'));
+const { chromium } = require('playwright-core');
+const { PNG } = require('pngjs');
+
+const site = process.env.PICTARN_WEB_SITE || path.join(root, 'build-web/site');
+const out = process.env.PICTARN_WEB_OUT || path.join(root, 'build-web/web-test');
+fs.mkdirSync(out, { recursive: true });
+
+const CYAN = [0, 170, 170], RED = [170, 0, 0], YELLOW = [255, 255, 85], BLACK = [0, 0, 0], WHITE = [255, 255, 255];
+const REST = [620, 300];  // where the mouse rests during checks: no tool, nothing checked near it
+const figures = {};
+
+// ---- the page's server and browser ---------------------------------------------------------
+const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.data': 'application/octet-stream' };
+
+function serve() {
+  const server = http.createServer((req, res) => {
+    const name = decodeURIComponent(new URL(req.url, 'http://x').pathname).replace(/^\/+/, '') || 'index.html';
+    const file = path.join(site, path.normalize(name));
+    if (!file.startsWith(site) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+      res.writeHead(404).end();
+      return;
+    }
+    res.writeHead(200, { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream' });
+    res.end(fs.readFileSync(file));
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+function chromiumPath() {
+  return execFileSync('sh', ['-c', 'command -v chromium || command -v chromium-browser'], { encoding: 'utf8' }).trim();
+}
+
+// ---- reading the screen -------------------------------------------------------------------
+let page, server, browser, url;
+
+async function canvasBox() {
+  const box = await page.locator('#screen').boundingBox();
+  return { ...box, scale: box.width / 640 };
+}
+
+// Every device pixel of picture pixel (x, y) in a screen shot of the canvas.
+function pixelsAt(png, scale, x, y) {
+  const colours = [];
+  for (let dy = 0; dy < scale; ++dy)
+    for (let dx = 0; dx < scale; ++dx) {
+      const i = ((y * scale + dy) * png.width + x * scale + dx) * 4;
+      colours.push([png.data[i], png.data[i + 1], png.data[i + 2]]);
+    }
+  return colours;
+}
+
+async function screenShot() {
+  return PNG.sync.read(await page.locator('#screen').screenshot());
+}
+
+// Waits until every device pixel of each picture pixel named has its colour: frames come
+// when the page draws them. On failure the last shot is kept and the colours seen are told.
+async function expectColours(what, checks, timeout = 10000) {
+  const { scale } = await canvasBox();
+  const end = Date.now() + timeout;
+  let png, wrong;
+  for (;;) {
+    png = await screenShot();
+    wrong = checks.filter(([x, y, rgb]) => pixelsAt(png, scale, x, y).some((c) => c.join() !== rgb.join()));
+    if (!wrong.length || Date.now() > end) break;
+    await page.waitForTimeout(50);
+  }
+  if (wrong.length) {
+    const file = path.join(out, `${what.replace(/\W+/g, '-')}.png`);
+    fs.writeFileSync(file, PNG.sync.write(png));
+    const seen = wrong.map(([x, y, rgb]) => `(${x},${y}) wanted ${rgb} saw ${pixelsAt(png, scale, x, y)[0]}`);
+    assert.fail(`${what}: ${seen.join('; ')} (shot in ${file})`);
+  }
+  return png;
+}
+
+// The text on the status line: where its pixels are in the text colour (cyan), as 0 and 1.
+function statusText(png, scale) {
+  let bits = '';
+  for (let y = 462; y <= 473; ++y)
+    for (let x = 5; x <= 120; ++x) bits += pixelsAt(png, scale, x, y)[0].join() === CYAN.join() ? '1' : '0';
+  return bits;
+}
+let statusAtStart = '';
+
+// ---- acting on it -------------------------------------------------------------------------
+async function moveTo(x, y) {
+  const box = await canvasBox();
+  await page.mouse.move(box.x + (x + 0.5) * box.scale, box.y + (y + 0.5) * box.scale);
+}
+
+async function click(x, y) {
+  await moveTo(x, y);
+  await page.mouse.down();
+  await page.mouse.up();
+}
+
+function state() {
+  return page.evaluate(() => window.pictarnPage.state());
+}
+
+async function until(what, ok, timeout = 10000) {
+  const end = Date.now() + timeout;
+  for (;;) {
+    const s = await state();
+    if (ok(s)) return s;
+    if (Date.now() > end) assert.fail(`${what}; the page's state: ${JSON.stringify(s)}`);
+    await page.waitForTimeout(25);
+  }
+}
+
+// Everything the editor saved is in IndexedDB.
+function stored(name) {
+  return until(`${name} stored`, (s) => s.files.includes(name) && !s.syncing && s.syncs > 0);
+}
+
+async function load(how) {
+  const started = Date.now();
+  await how();
+  await until('the first frame', (s) => s.frames > 0);
+  await expectColours('start-up screen', [[300, 10, CYAN]]);
+  return Date.now() - started;
+}
+
+// ---- the test -----------------------------------------------------------------------------
+describe('the editor in a web page', { timeout: 120000 }, () => {
+  before(async () => {
+    server = await serve();
+    url = `http://127.0.0.1:${server.address().port}/`;
+    const root = process.getuid && process.getuid() === 0;
+    browser = await chromium.launch({
+      executablePath: chromiumPath(),
+      headless: true,
+      chromiumSandbox: !root,  // the sandbox refuses to run as root
+      args: ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+             '--disable-component-update', '--disable-sync', '--force-color-profile=srgb'],
+    });
+    // Room for the picture at twice its size beside the file panel.
+    const context = await browser.newContext({ viewport: { width: 1600, height: 1100 }, deviceScaleFactor: 1 });
+    page = await context.newPage();
+    page.on('pageerror', (e) => console.error('page error:', e.message));
+  });
+
+  after(async () => {
+    if (browser) await browser.close();
+    if (server) server.close();
+    fs.writeFileSync(path.join(out, 'figures.json'), JSON.stringify(figures, null, 2) + '\n');
+    console.log('figures:', JSON.stringify(figures));
+  });
+
+  test('starts with its screen at a whole-number scale, sharp, and the page pointer hidden', async () => {
+    figures.startUpToScreenMs = await load(() => page.goto(url));
+    figures.firstFrameMs = Math.round((await state()).firstFrameMs);
+    const box = await canvasBox();
+    assert.equal(box.scale, 2, 'the largest whole scale that fits 1600 x 1100 beside the panel');
+    assert.equal(await page.$eval('#screen', (c) => getComputedStyle(c).cursor), 'none');
+    // Single-pixel lines show every device pixel in their colour only when not smoothed.
+    await moveTo(...REST);
+    const png = await expectColours('start-up screen', [
+      [300, 10, CYAN], [160, 200, RED], [0, 300, YELLOW], [170, 100, BLACK],
+    ]);
+    statusAtStart = statusText(png, box.scale);
+    figures.wasmBytes = fs.statSync(path.join(site, 'pictarn.wasm')).size;
+    figures.jsBytes = fs.statSync(path.join(site, 'pictarn.js')).size;
+  });
+
+  test('an idle page takes next to no processor time', async () => {
+    await moveTo(...REST);
+    await page.waitForTimeout(500);
+    const cdp = await page.context().newCDPSession(page);
+    await cdp.send('Performance.enable');
+    const browserCdp = await browser.newBrowserCDPSession();
+    const taskTime = async () => (await cdp.send('Performance.getMetrics')).metrics.find((m) => m.name === 'TaskDuration').value;
+    const cpu = async () => {
+      const { processInfo } = await browserCdp.send('SystemInfo.getProcessInfo');
+      return Object.fromEntries(processInfo.map((p) => [`${p.type} ${p.id}`, p.cpuTime]));
+    };
+    const [t0, c0, w0] = [await taskTime(), await cpu(), Date.now()];
+    await page.waitForTimeout(10000);
+    const [t1, c1, w1] = [await taskTime(), await cpu(), Date.now()];
+    const seconds = (w1 - w0) / 1000;
+    const renderer = Math.max(...Object.keys(c1).filter((k) => k.startsWith('renderer') && k in c0).map((k) => c1[k] - c0[k]));
+    figures.idleMainThreadPercent = +((100 * (t1 - t0)) / seconds).toFixed(2);
+    figures.idleRendererProcessPercent = +((100 * renderer) / seconds).toFixed(2);
+    figures.idleAllProcessesPercent = +((100 * Object.keys(c1).reduce((s, k) => s + c1[k] - (c0[k] || 0), 0)) / seconds).toFixed(2);
+    // A page that polls without waiting keeps its main thread busy all the time.
+    assert.ok(figures.idleMainThreadPercent < 25, `the idle page's main thread was busy ${figures.idleMainThreadPercent} %`);
+  });
+
+  test('a click paints a cell and the status line tells where', async () => {
+    await click(170, 100);
+    await moveTo(...REST);
+    const png = await expectColours('painted cell', [[170, 100, WHITE], [175, 105, WHITE], [160, 100, RED]]);
+    const status = statusText(png, (await canvasBox()).scale);
+    assert.ok(status.includes('1') && status !== statusAtStart, 'the status line names the cell clicked');
+  });
+
+  test('a picture saved under a typed name is offered for download, and a file is taken in', async () => {
+    await click(553, 178);
+    await page.keyboard.type('WEBTEST');
+    await page.keyboard.press('Enter');
+    await click(255, 262);
+    await moveTo(...REST);
+    await stored('WEBTEST.icn');
+
+    const [download] = await Promise.all([page.waitForEvent('download'), page.click('#file-list a >> text=WEBTEST.icn')]);
+    const saved = fs.readFileSync(await download.path());
+    assert.ok(saved.length > 0, 'the downloaded picture has its bytes');
+
+    await page.setInputFiles('#upload', { name: 'Copy of it.ICN', mimeType: 'application/octet-stream', buffer: saved });
+    await stored('Copyofit.icn');
+  });
+
+  test('the saved picture is kept over a reload and opens again', async () => {
+    await load(() => page.reload());
+    const s = await state();
+    assert.ok(s.files.includes('WEBTEST.icn') && s.files.includes('Copyofit.icn'), `files kept: ${s.files}`);
+    assert.ok(s.files.includes('hand.icn'), 'the sample pictures are there');
+    await moveTo(...REST);
+    await expectColours('a new drawing after the reload', [[170, 100, BLACK]]);
+
+    // The dialog lists the names sorted, seven rows a page; the arrow below turns a page.
+    const row = s.files.filter((n) => n.length <= 12).sort().indexOf('WEBTEST.icn');
+    await click(580, 178);
+    for (let p = 0; p < Math.floor(row / 7); ++p) await click(325, 266);
+    await click(260, 205 + 10 * (row % 7) + 3);
+    await click(360, 241);
+    await moveTo(...REST);
+    await expectColours('the opened picture', [[170, 100, WHITE], [175, 105, WHITE], [190, 100, BLACK]]);
+  });
+
+  test('a confirmed exit ends the program and says so under the canvas', async () => {
+    await click(631, 10);
+    await click(281, 262);
+    await until('the program ended', (s) => s.exitStatus === 0);
+    assert.ok(await page.isVisible('#ended'), 'the line under the canvas shows');
+    assert.equal((await page.textContent('#ended')).trim(), 'Pictarn has ended.');
+    assert.equal(await page.$eval('#screen', (c) => getComputedStyle(c).cursor), 'auto', "the page's pointer is back");
+  });
+});
