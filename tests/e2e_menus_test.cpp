@@ -280,6 +280,44 @@ TEST_F(PullDownMenus, ColorPicksTheDrawingColour) {
     }
 }
 
+TEST_F(PullDownMenus, EntryHitRectanglesToThePixel) {
+    // Each entry's rectangle: a left press on its corners runs the entry, one pixel beyond
+    // any side does not. The File entries and Color open the message box, Arrow hands
+    // over a pointer, Apply sounds, Undo blackens cell (0,0) again (painted first, the
+    // undo record still holding its empty colour).
+    struct Rect {
+        const Menu* menu;
+        int entry, x1, x2, y1, y2;
+    };
+    const Rect rects[] = {{&kFile, 0, 10, 42, 44, 53},     {&kFile, 1, 9, 44, 58, 69},
+                          {&kFile, 2, 10, 43, 72, 83},     {&kFile, 3, 4, 60, 86, 101},
+                          {&kOptions, 0, 62, 101, 44, 53}, {&kOptions, 1, 62, 101, 58, 69},
+                          {&kOptions, 2, 62, 93, 72, 83},  {&kOptions, 3, 62, 103, 86, 101}};
+    for (const Rect& e : rects) {
+        const struct {
+            int x, y;
+            bool runs;
+        } points[] = {{e.x1, e.y1, true},      {e.x2, e.y2, true},      {e.x1 - 1, e.y1, false},
+                      {e.x2 + 1, e.y2, false}, {e.x1, e.y1 - 1, false}, {e.x2, e.y2 + 1, false}};
+        for (const auto& p : points) {
+            // x = 60 belongs to Exit's rectangle but lies outside the File menu's area.
+            const bool runs = p.runs && !(e.menu == &kFile && p.x == 60);
+            SCOPED_TRACE(std::string(e.menu->entries[e.entry].text) + " at " + std::to_string(p.x) + "," +
+                         std::to_string(p.y));
+            const Outcome r = run(kStart + click(cx(0), cy(0)) + kAway + open(*e.menu) + click(p.x, p.y) + kAway +
+                                  "indices after.bin\n");
+            ASSERT_EQ(r.status, 0) << r.err;
+            const Screen after = screen("after.bin");
+            const bool box = after.at(300, 192) == 3;
+            const bool pointer = !r.events("cursor").empty(), tone = !r.events("sound").empty();
+            const bool undone = after.at(cx(0), cy(0)) == 0;
+            const bool ran[2][4] = {{box, box, box, box}, {pointer, tone, undone, box}};
+            EXPECT_EQ(ran[e.menu == &kOptions][e.entry], runs);
+            EXPECT_EQ(box + pointer + tone + undone, runs ? 1 : 0) << "another command ran";
+        }
+    }
+}
+
 TEST_F(PullDownMenus, PressesThatCloseAMenuAndPressesThatDoNot) {
     enum Result { Closes, StaysOpen, RunsExit };
     struct Case {

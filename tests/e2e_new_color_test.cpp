@@ -138,65 +138,6 @@ TEST_F(NewDrawing, ATooltipShownAtTheRestartStillCountsAsShown) {
     EXPECT_GT(again.count(583, 207, 615, 214, 0), 10);
 }
 
-// The peak memory of the replay itself. A spawned child's ru_maxrss also counts the memory
-// of the process that spawned it (the test, which grows from run to run), so the peak is read
-// from /proc while the replay stands blocked at its last command, a screen dump into a pipe.
-long replay_peak_kib(const fs::path& dir, const std::string& script) {
-    const fs::path pipe = dir / "peak.fifo";
-    fs::remove(pipe);
-    if (mkfifo(pipe.c_str(), 0600) != 0) return -1;
-    std::ofstream(dir / "peak.txt", std::ios::binary) << script << "indices peak.fifo\n";
-    std::vector<std::string> envs;
-    for (char** e = environ; *e; ++e) envs.emplace_back(*e);
-    // Freed blocks are reused at once rather than held back by the address checker.
-    envs.emplace_back("ASAN_OPTIONS=quarantine_size_mb=0");
-    std::vector<char*> envp;
-    for (std::string& e : envs) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    const int fd = open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
-    if (fd < 0) return -1;
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addchdir_np(&fa, dir.c_str());
-    posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-    std::string prog = PICTARN_REPLAY, arg = "peak.txt";
-    char* argv[] = {prog.data(), arg.data(), nullptr};
-    pid_t pid;
-    const bool started = posix_spawn(&pid, prog.c_str(), &fa, nullptr, argv, envp.data()) == 0;
-    posix_spawn_file_actions_destroy(&fa);
-    if (!started) {
-        close(fd);
-        return -1;
-    }
-    long peak = -1;
-    std::vector<char> buf(1 << 16);
-    size_t got = 0;
-    for (;;) {
-        pollfd p{fd, POLLIN, 0};
-        poll(&p, 1, 50);
-        const ssize_t n = read(fd, buf.data(), buf.size());
-        if (n > 0) {
-            if (got == 0) {
-                // The dump has begun: every command before it has been carried out.
-                std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-                std::string line;
-                while (std::getline(status, line))
-                    if (line.rfind("VmHWM:", 0) == 0) peak = std::stol(line.substr(6));
-            }
-            got += static_cast<size_t>(n);
-            continue;
-        }
-        int st;
-        if (waitpid(pid, &st, WNOHANG) == pid) {
-            if (!WIFEXITED(st) || WEXITSTATUS(st) != 0 || got != 640u * 480u) peak = -1;
-            break;
-        }
-    }
-    close(fd);
-    return peak;
-}
-
 TEST_F(NewDrawing, RepeatedRestartsTakeNoMoreMemory) {
     // Both scripts have 2,000 cycles of two clicks, so that the host holds as many commands
     // in both; only the first n cycles press New and [Y], the others press empty screen.
@@ -206,8 +147,10 @@ TEST_F(NewDrawing, RepeatedRestartsTakeNoMoreMemory) {
             s += k < n ? click(553, 207, 1, 6) + click(285, 262, 1, 6) : click(100, 300, 1, 6) + click(100, 320, 1, 6);
         return s + wait(10) + "indices end.bin\n";
     };
-    const long few = replay_peak_kib(dir, cycles(10));
-    const long many = replay_peak_kib(dir, cycles(2000));
+    // Freed blocks are reused at once rather than held back by the address checker.
+    const std::map<std::string, std::string> env = {{"ASAN_OPTIONS", "quarantine_size_mb=0"}};
+    const long few = run(cycles(10), env).peak_kib;
+    const long many = run(cycles(2000), env).peak_kib;
     ASSERT_GT(few, 0);
     ASSERT_GT(many, 0);
     EXPECT_LE(many, few + 2048) << "10 restarts " << few << " KiB, 2000 restarts " << many << " KiB";

@@ -74,9 +74,17 @@ Outcome ReplayTest::run(const std::string& script, const std::map<std::string, s
     {
         std::ofstream(dir / "script.txt", std::ios::binary) << script;
     }
+    // The run's own peak memory comes back through the replay's peak file (the spawned
+    // process's rusage would count the memory of this test process too).
+    std::map<std::string, std::string> vars = env;
+    vars.emplace("PICTARN_REPLAY_PEAK", (dir / "peak.kib").string());
+    fs::remove(dir / "peak.kib");
     std::vector<std::string> envs;
-    for (char** e = environ; *e; ++e) envs.emplace_back(*e);
-    for (const auto& [k, v] : env) envs.push_back(k + "=" + v);
+    for (char** e = environ; *e; ++e) {
+        const std::string entry = *e;
+        if (!vars.count(entry.substr(0, entry.find('=')))) envs.push_back(entry);
+    }
+    for (const auto& [k, v] : vars) envs.push_back(k + "=" + v);
     std::vector<char*> envp;
     for (std::string& s : envs) envp.push_back(s.data());
     envp.push_back(nullptr);
@@ -115,7 +123,10 @@ Outcome ReplayTest::run(const std::string& script, const std::map<std::string, s
         wait4(pid, &status, 0, &ru);
     }
     r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    r.peak_kib = ru.ru_maxrss;
+    {
+        std::ifstream peak(dir / "peak.kib");
+        peak >> r.peak_kib;
+    }
     r.out = slurp(dir / "out.txt");
     r.err = slurp(dir / "err.txt");
     return r;

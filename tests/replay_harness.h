@@ -35,7 +35,7 @@ struct Outcome {
     int status = -1;
     std::string out;  // the log
     std::string err;  // standard error
-    long peak_kib = 0;
+    long peak_kib = 0;  // the run's peak resident memory
     bool timed_out = false;  // killed after the fixture's timeout_seconds of wall time
     std::vector<std::string> lines() const;
     // Log lines that start (after the time) with word, without their time.
@@ -47,7 +47,7 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Run a script in the working directory; env holds extra environment variables.
+    // Run a script in the working directory; env holds environment variables to set.
     Outcome run(const std::string& script, const std::map<std::string, std::string>& env = {});
     Screen screen(const std::string& name) const;
     Shot shot(const std::string& name) const;  // a `shot` written as .ppm

@@ -61,7 +61,7 @@ void file_menu() {
         }
         if (left_in(10, 43, 72, 83)) save_file();
         if (left_in(4, 60, 86, 101)) exit_confirmation();
-        continue;
+        poll_mouse();
     }
 }
 

@@ -197,6 +197,21 @@ void run_due() {
     while (next_command < commands.size() && commands[next_command].time <= now) carry_out(commands[next_command++]);
 }
 
+// A seam for tests of memory use: with PICTARN_REPLAY_PEAK naming a file, the run's peak
+// resident memory in KiB is written there when it ends.
+void note_peak() {
+    const char* name = std::getenv("PICTARN_REPLAY_PEAK");
+    if (!name) return;
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0) {
+            std::ofstream(name) << std::stol(line.substr(6)) << "\n";
+            return;
+        }
+    }
+}
+
 [[noreturn]] void finish() {
     now = end_time;
     run_due();
@@ -296,5 +311,6 @@ int main(int argc, char** argv) {
     all << in.rdbuf();
     parse(all.str());
     arm_faults();
+    std::atexit(note_peak);
     return pictarn_main();
 }

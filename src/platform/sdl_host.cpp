@@ -370,6 +370,9 @@ bool start(std::string& error) {
     // The window's pixels stay in memory the renderer draws into: no GPU stack is loaded.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    // Interrupt and termination signals end the program as they would any other, even
+    // while the editor is busy and not asking for input.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         error = SDL_GetError();
         return false;

@@ -4,11 +4,13 @@
 // The device asks for a buffer at a time, so a tone change cannot take effect the moment
 // it is made. Each change is stamped with the time it was made instead, and the callback
 // places it at the sample that stands for that time: samples follow real time at the
-// sample rate from an anchor, one buffer behind the callback that set it. The anchor is
-// set again at every callback while the speaker is silent, and while it sounds only when
-// the device's own pace has drifted more than a buffer away from it. A beep thus starts
-// one buffer after it was asked for and lasts exactly as many samples as its duration.
-// The device is never paused, so the callbacks keep coming.
+// sample rate from an anchor, a buffer behind the callback that set it. So every beep and
+// every pause between beeps lasts exactly as many samples as it lasted in real time. A
+// device rarely takes its samples at exactly the rate it names (SDL's file-writing driver
+// takes a buffer every 20 ms and a little more), so the anchor is set again whenever the
+// speaker has been silent for half a second, where a jump cannot be heard, or else when
+// the device has drifted far from it. The device is never paused, so the callbacks keep
+// coming.
 #include <SDL.h>
 
 #include <algorithm>
@@ -29,6 +31,7 @@ constexpr int kWanted = 44100;    // samples per second asked for
 // 20 ms buffers: short enough for a tight beep, and a whole number of milliseconds, which
 // is what SDL's file-writing driver sleeps between two buffers.
 constexpr int kBufferMs = 20;
+constexpr int kSilenceMs = 500;  // silence after which the anchor follows the device again
 
 struct Change {
     uint64_t at;  // performance counter when the program made it
@@ -51,6 +54,7 @@ uint64_t rendered = 0;     // samples (per channel) handed to the device so far
 bool anchored = false;
 uint64_t anchor_time = 0;  // performance counter ...
 double anchor_sample = 0;  // ... and the sample that stands for it
+uint64_t silent = 0;       // samples in a row handed out silent with no change waiting
 int sounding = 0;          // Hz, 0 when silent
 double phase = 0;          // in periods, 0 <= phase < 1
 
@@ -75,8 +79,10 @@ void fill(void*, Uint8* stream, int len) {
     if (frames <= 0) return;
     const double first = static_cast<double>(rendered);
     const double end = first + frames;  // what is asked for now is heard from here on
-    if (!anchored || (sounding == 0 && change_count == 0) || sample_at(now) > end + frames ||
-        sample_at(now) < first) {
+    silent = sounding == 0 && change_count == 0 ? silent + static_cast<uint64_t>(frames) : 0;
+    const double drift = anchored ? sample_at(now) - end : 0;
+    if (!anchored || silent * 1000 >= static_cast<uint64_t>(rate) * kSilenceMs || drift > 10.0 * frames ||
+        drift < -2.0 * frames) {
         anchor_time = now;
         anchor_sample = end;
         anchored = true;

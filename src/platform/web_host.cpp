@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <vector>
 
@@ -57,6 +58,12 @@ uint64_t events_seen = 0;
 uint64_t events_at_query = 0;
 uint64_t version_at_query = 0;
 double last_turn = 0;  // when the page last had its turn
+
+// The display as a query without events last saw it. The editor redraws some things on
+// every pass of its loops (the status line while the pointer is on the grid) the way they
+// were; such a pass has drawn nothing new, and the query waits all the same.
+host::Display seen;
+uint64_t seen_version = 0;
 
 }  // namespace
 
@@ -126,12 +133,33 @@ void give_turn_if_due() {
     if (emscripten_get_now() - last_turn >= kRunMs) wait(kIdleWaitMs, false, true);
 }
 
-// A query that finds nothing new since the previous one (no event, no drawing) waits for
-// the next event, or a frame's time at most: the editor is then only waiting for the user.
+bool same_pointer(const host::Pointer& a, const host::Pointer& b) {
+    return a.shown == b.shown && a.x == b.x && a.y == b.y && a.min_x == b.min_x && a.max_x == b.max_x &&
+           a.min_y == b.min_y && a.max_y == b.max_y && a.hot_x == b.hot_x && a.hot_y == b.hot_y &&
+           std::memcmp(a.screen_mask, b.screen_mask, sizeof a.screen_mask) == 0 &&
+           std::memcmp(a.cursor_mask, b.cursor_mask, sizeof a.cursor_mask) == 0;
+}
+
+// Whether the display is as the previous query without events saw it; remembers it.
+bool drawn_as_seen() {
+    if (display->version == seen_version) return true;
+    const bool same = std::memcmp(display->index, seen.index, sizeof seen.index) == 0 &&
+                      std::memcmp(display->level, seen.level, sizeof seen.level) == 0 &&
+                      same_pointer(display->pointer, seen.pointer);
+    seen = *display;
+    seen_version = display->version;
+    return same;
+}
+
+// A query that finds nothing new since the previous one (no event, nothing drawn that was
+// not there) waits for the next event, or a frame's time at most: the editor is then only
+// waiting for the user.
 void idle_if_nothing_new() {
     const uint64_t version = display ? display->version : 0;
     want_frame();
-    if (events_seen == events_at_query && version == version_at_query) wait(kIdleWaitMs, true, false);
+    const bool nothing_new =
+        events_seen == events_at_query && (version == version_at_query || (display && drawn_as_seen()));
+    if (nothing_new) wait(kIdleWaitMs, true, false);
     else give_turn_if_due();
     events_at_query = events_seen;
     version_at_query = version;

@@ -236,16 +236,36 @@ var PictarnPage = (function () {
     });
   }
 
-  function filesChanged() {
+  // One file written to IndexedDB in a transaction made at once, in the same task as the
+  // change, so that it is stored even when the page is closed right after a save; the whole
+  // directory is written after it (which also removes what is gone).
+  function storeAtOnce(path) {
+    if (!state.persistent) return;
+    try {
+      IDBFS.getDB(DIR, function (err, db) {  // at once: the database is open since the start
+        if (err) return;
+        var tx = db.transaction([IDBFS.DB_STORE_NAME], 'readwrite');
+        IDBFS.loadLocalEntry(path, function (err2, entry) {
+          if (!err2) IDBFS.storeRemoteEntry(tx.objectStore(IDBFS.DB_STORE_NAME), path, entry, function () {});
+        });
+        if (tx.commit) tx.commit();
+      });
+    } catch (err) { /* the whole directory is written all the same */ }
+  }
+
+  function filesChanged(path) {
+    if (path) storeAtOnce(path);
     syncFiles();
     refreshList();
   }
 
+  function absolute(path) {
+    return path.charAt(0) === '/' ? path : FS.cwd() + '/' + path;
+  }
+
   // Whether a path, relative to the current directory or not, names a file in the directory.
   function inDir(path) {
-    if (typeof path !== 'string') return false;
-    if (path.charAt(0) !== '/') path = FS.cwd() + '/' + path;
-    return path.indexOf(DIR + '/') === 0;
+    return typeof path === 'string' && absolute(path).indexOf(DIR + '/') === 0;
   }
 
   function baseName(path) {
@@ -258,7 +278,8 @@ var PictarnPage = (function () {
     var rename = FS.rename, unlink = FS.unlink, close = FS.close;
     FS.rename = function (from, to) {
       var r = rename.apply(FS, arguments);
-      if (inDir(from) || inDir(to)) filesChanged();
+      if (inDir(to)) filesChanged(absolute(to));
+      else if (inDir(from)) filesChanged();
       return r;
     };
     FS.unlink = function (path) {
@@ -270,7 +291,7 @@ var PictarnPage = (function () {
       var path = stream.path;
       var writing = (stream.flags & 3) !== 0;  // opened for writing or for both
       var r = close.apply(FS, arguments);
-      if (writing && inDir(path) && baseName(path).charAt(0) !== '.') filesChanged();
+      if (writing && inDir(path) && baseName(path).charAt(0) !== '.') filesChanged(absolute(path));
       return r;
     };
   }
@@ -297,9 +318,17 @@ var PictarnPage = (function () {
       a.download = name;
       a.href = '#';
       // The file as it is at the moment of the click.
-      a.addEventListener('click', function () {
+      a.addEventListener('click', function (e) {
+        var bytes;
+        try {
+          bytes = FS.readFile(DIR + '/' + name);
+        } catch (err) {
+          e.preventDefault();
+          refreshList();
+          return;
+        }
         if (blobUrl) URL.revokeObjectURL(blobUrl);
-        blobUrl = URL.createObjectURL(new Blob([FS.readFile(DIR + '/' + name)], { type: 'application/octet-stream' }));
+        blobUrl = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
         a.href = blobUrl;
       });
       var li = document.createElement('li');

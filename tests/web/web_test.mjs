@@ -187,7 +187,8 @@ describe('the editor in a web page', { timeout: 120000 }, () => {
   });
 
   test('an idle page takes next to no processor time', async () => {
-    await moveTo(...REST);
+    // On the grid, where the editor writes the status line again on every pass.
+    await moveTo(330, 250);
     await page.waitForTimeout(500);
     const cdp = await page.context().newCDPSession(page);
     await cdp.send('Performance.enable');
@@ -217,35 +218,40 @@ describe('the editor in a web page', { timeout: 120000 }, () => {
     assert.ok(status.includes('1') && status !== statusAtStart, 'the status line names the cell clicked');
   });
 
-  test('a picture saved under a typed name is offered for download, and a file is taken in', async () => {
+  test('a picture saved under a typed name is kept when the page is reloaded right after', async () => {
     await click(553, 178);
     await page.keyboard.type('WEBTEST');
     await page.keyboard.press('Enter');
     await click(255, 262);
     await moveTo(...REST);
-    await stored('WEBTEST.icn');
+    // The save is listed in the same turn as it is made; the page goes away at once.
+    await until('WEBTEST.icn listed', (s) => s.files.includes('WEBTEST.icn'));
+    await load(() => page.reload());
+    const s = await state();
+    assert.ok(s.files.includes('WEBTEST.icn'), `files kept: ${s.files}`);
+    assert.ok(s.files.includes('hand.icn'), 'the sample pictures are there');
+    await moveTo(...REST);
+    await expectColours('a new drawing after the reload', [[170, 100, BLACK]]);
+  });
 
+  test('a saved picture is offered for download, and a downloaded file is taken back in', async () => {
     const [download] = await Promise.all([page.waitForEvent('download'), page.click('#file-list a >> text=WEBTEST.icn')]);
     const saved = fs.readFileSync(await download.path());
-    assert.ok(saved.length > 0, 'the downloaded picture has its bytes');
-
     await page.setInputFiles('#upload', { name: 'Copy of it.ICN', mimeType: 'application/octet-stream', buffer: saved });
     await stored('Copyofit.icn');
   });
 
-  test('the saved picture is kept over a reload and opens again', async () => {
-    await load(() => page.reload());
-    const s = await state();
-    assert.ok(s.files.includes('WEBTEST.icn') && s.files.includes('Copyofit.icn'), `files kept: ${s.files}`);
-    assert.ok(s.files.includes('hand.icn'), 'the sample pictures are there');
-    await moveTo(...REST);
-    await expectColours('a new drawing after the reload', [[170, 100, BLACK]]);
-
-    // The dialog lists the names sorted, seven rows a page; the arrow below turns a page.
-    const row = s.files.filter((n) => n.length <= 12).sort().indexOf('WEBTEST.icn');
+  test('Open shows the file taken in and opens the saved picture into the grid', async () => {
+    // The dialog lists the names sorted byte by byte, seven rows a page: the two names in
+    // capitals come before the samples, on the first page.
+    const names = (await state()).files.filter((n) => n.length <= 12).sort();
+    const row = (name) => 205 + 10 * names.indexOf(name) + 3;
+    assert.ok(names.indexOf('WEBTEST.icn') < 7 && names.indexOf('Copyofit.icn') < 7, `names: ${names}`);
     await click(580, 178);
-    for (let p = 0; p < Math.floor(row / 7); ++p) await click(325, 266);
-    await click(260, 205 + 10 * (row % 7) + 3);
+    await click(260, row('Copyofit.icn'));
+    await moveTo(...REST);
+    await expectColours('the preview of the file taken in', [[357, 215, WHITE], [358, 215, BLACK]]);
+    await click(260, row('WEBTEST.icn'));
     await click(360, 241);
     await moveTo(...REST);
     await expectColours('the opened picture', [[170, 100, WHITE], [175, 105, WHITE], [190, 100, BLACK]]);
