@@ -309,7 +309,8 @@ TEST_F(PullDownMenus, EntryHitRectanglesToThePixel) {
             ASSERT_EQ(r.status, 0) << r.err;
             const Screen after = screen("after.bin");
             const bool box = after.at(300, 192) == 3;
-            const bool pointer = !r.events("cursor").empty(), tone = !r.events("sound").empty();
+            // Apply hands over a pointer as well, with its tone.
+            const bool tone = !r.events("sound").empty(), pointer = !r.events("cursor").empty() && !tone;
             const bool undone = after.at(cx(0), cy(0)) == 0;
             const bool ran[2][4] = {{box, box, box, box}, {pointer, tone, undone, box}};
             EXPECT_EQ(ran[e.menu == &kOptions][e.entry], runs);

@@ -77,8 +77,10 @@ Outcome ReplayTest::run(const std::string& script, const std::map<std::string, s
     // The run's own peak memory comes back through the replay's peak file (the spawned
     // process's rusage would count the memory of this test process too).
     std::map<std::string, std::string> vars = env;
-    vars.emplace("PICTARN_REPLAY_PEAK", (dir / "peak.kib").string());
-    fs::remove(dir / "peak.kib");
+    // Beside the working directory, so that the run's directory holds only its own files.
+    const fs::path peak_file = dir.string() + ".peak";
+    vars.emplace("PICTARN_REPLAY_PEAK", peak_file.string());
+    fs::remove(peak_file);
     std::vector<std::string> envs;
     for (char** e = environ; *e; ++e) {
         const std::string entry = *e;
@@ -124,9 +126,10 @@ Outcome ReplayTest::run(const std::string& script, const std::map<std::string, s
     }
     r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     {
-        std::ifstream peak(dir / "peak.kib");
+        std::ifstream peak(peak_file);
         peak >> r.peak_kib;
     }
+    fs::remove(peak_file);
     r.out = slurp(dir / "out.txt");
     r.err = slurp(dir / "err.txt");
     return r;

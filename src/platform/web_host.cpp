@@ -140,13 +140,18 @@ bool same_pointer(const host::Pointer& a, const host::Pointer& b) {
            std::memcmp(a.cursor_mask, b.cursor_mask, sizeof a.cursor_mask) == 0;
 }
 
-// Whether the display is as the previous query without events saw it; remembers it.
+// Whether the display is as the previous query without events saw it; remembers it. A
+// display drawn again as it was presented needs no new frame either.
 bool drawn_as_seen() {
     if (display->version == seen_version) return true;
     const bool same = std::memcmp(display->index, seen.index, sizeof seen.index) == 0 &&
                       std::memcmp(display->level, seen.level, sizeof seen.level) == 0 &&
                       same_pointer(display->pointer, seen.pointer);
-    seen = *display;
+    if (same) {
+        if (presented_version == seen_version) presented_version = display->version;
+    } else {
+        seen = *display;
+    }
     seen_version = display->version;
     return same;
 }
@@ -156,9 +161,9 @@ bool drawn_as_seen() {
 // waiting for the user.
 void idle_if_nothing_new() {
     const uint64_t version = display ? display->version : 0;
-    want_frame();
     const bool nothing_new =
         events_seen == events_at_query && (version == version_at_query || (display && drawn_as_seen()));
+    want_frame();
     if (nothing_new) wait(kIdleWaitMs, true, false);
     else give_turn_if_due();
     events_at_query = events_seen;

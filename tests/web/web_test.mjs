@@ -54,6 +54,7 @@ function chromiumPath() {
 
 // ---- reading the screen -------------------------------------------------------------------
 let page, server, browser, url;
+const pageErrors = [];
 
 async function canvasBox() {
   const box = await page.locator('#screen').boundingBox();
@@ -149,18 +150,18 @@ describe('the editor in a web page', { timeout: 120000 }, () => {
   before(async () => {
     server = await serve();
     url = `http://127.0.0.1:${server.address().port}/`;
-    const root = process.getuid && process.getuid() === 0;
+    const asRoot = process.getuid && process.getuid() === 0;
     browser = await chromium.launch({
       executablePath: chromiumPath(),
       headless: true,
-      chromiumSandbox: !root,  // the sandbox refuses to run as root
+      chromiumSandbox: !asRoot,  // the sandbox refuses to run as root
       args: ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
              '--disable-component-update', '--disable-sync', '--force-color-profile=srgb'],
     });
     // Room for the picture at twice its size beside the file panel.
     const context = await browser.newContext({ viewport: { width: 1600, height: 1100 }, deviceScaleFactor: 1 });
     page = await context.newPage();
-    page.on('pageerror', (e) => console.error('page error:', e.message));
+    page.on('pageerror', (e) => pageErrors.push(e.message));
   });
 
   after(async () => {
@@ -264,5 +265,6 @@ describe('the editor in a web page', { timeout: 120000 }, () => {
     assert.ok(await page.isVisible('#ended'), 'the line under the canvas shows');
     assert.equal((await page.textContent('#ended')).trim(), 'Pictarn has ended.');
     assert.equal(await page.$eval('#screen', (c) => getComputedStyle(c).cursor), 'auto', "the page's pointer is back");
+    assert.deepEqual(pageErrors, [], 'no script errors in the page all along');
   });
 });

@@ -1,0 +1,10 @@
+# The SDL window host on SDL's off-screen video driver and file-writing audio driver, so
+# that it needs neither a display nor a sound card: mouse, keys and the speaker's timing.
+if(TARGET pictarn_sdl_host)
+  add_executable(sdl_host_tests ${CMAKE_CURRENT_LIST_DIR}/sdl_host_test.cpp
+    ${PROJECT_SOURCE_DIR}/src/platform/sdl_host.cpp
+    ${PROJECT_SOURCE_DIR}/src/platform/sdl_host_audio.cpp)
+  target_include_directories(sdl_host_tests PRIVATE ${PROJECT_SOURCE_DIR}/src/platform)
+  target_link_libraries(sdl_host_tests PRIVATE pictarn_platform SDL2::SDL2 GTest::gtest)
+  gtest_discover_tests(sdl_host_tests DISCOVERY_TIMEOUT 60)
+endif()
