@@ -89,3 +89,20 @@ TEST_F(Startup, PointerStaysWithinRangeAndMiddleButtonIsIgnored) {
 }
 
 }  // namespace
+
+namespace {
+
+class Poll : public ReplayTest {};
+
+TEST_F(Poll, TakesXFromOneQueryAndYAndButtonsFromTheNext) {
+    // The first poll's x query at 0 ms sees (170, 100) with no button; its y query at 1 ms
+    // sees the mouse moved to (190, 120) with the left button. The pass paints at (170, 120):
+    // cell (1, 0), not cell (1, 1) under the moved mouse.
+    const Outcome r = run("mouse 170 100 0\nwait 1\nmouse 190 120 1\nwait 1\nmouse 300 300 0\nwait 10\nindices s.bin\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Screen s = screen("s.bin");
+    EXPECT_TRUE(s.all(161, 111, 179, 129, 15));
+    EXPECT_TRUE(s.all(181, 111, 199, 129, 0));
+}
+
+}  // namespace
