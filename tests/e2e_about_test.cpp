@@ -122,17 +122,6 @@ std::vector<unsigned> logged_words(const std::string& cursor_event) {
     return w;
 }
 
-std::vector<long> times(const Outcome& r, const std::string& word) {
-    std::vector<long> t;
-    for (const std::string& l : r.lines()) {
-        const size_t sp = l.find(' ');
-        if (sp == std::string::npos) continue;
-        const std::string rest = l.substr(sp + 1);
-        if (rest == word || rest.compare(0, word.size() + 1, word + " ") == 0) t.push_back(std::stol(l.substr(0, sp)));
-    }
-    return t;
-}
-
 // ---------------------------------------------------------------------------------------
 
 TEST_F(AboutScreen, OpensWithTheIBeamOnABlackScreen) {

@@ -7,18 +7,9 @@ namespace {
 class GridDrawing : public ReplayTest {};
 
 // The middle of cell (r, c) on the screen.
-int cx(int c) { return 170 + 20 * c; }
-int cy(int r) { return 100 + 20 * r; }
 
 // A press over the grid with the pointer already standing there.
 std::string click(int x, int y, int buttons = 1) { return at(x, y, 0, 4) + press(x, y, buttons, 6); }
-
-// The pointer put there first, then one poll's worth of the button, so that exactly one
-// pass of whatever loop is polling sees the press.
-std::string tap(int x, int y, int buttons = 1, int ms = 10) {
-    return at(x, y, 0, 6) + "mouse " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(buttons) +
-           "\nwait 2\n" + at(x, y, 0, ms);
-}
 
 // Cell (r, c)'s 19 x 19 inside is all colour col.
 bool square_is(const Screen& s, int r, int c, int col) {

@@ -111,37 +111,11 @@ std::string tap_away(int x, int y) {
 
 bool title_is(const Screen& s, const char* title) { return text_mismatch(s, 205, 189, title, 14, 3, 8).empty(); }
 
-std::string cursor_line(const std::vector<unsigned>& words) {
-    std::string s = "cursor 5 0";
-    char w[8];
-    for (unsigned v : words) {
-        std::snprintf(w, sizeof w, " %04x", v);
-        s += w;
-    }
-    return s;
-}
-
 // The arrow of the supplied first tool icon, the default pointer.
 const std::vector<unsigned> kArrow = {
     0xfbff, 0xf9ff, 0xf8ff, 0xf87f, 0xf83f, 0xf81f, 0xf80f, 0xf807, 0xf803, 0xf80f, 0xf88f, 0xf98f, 0xfbc7, 0xffc7,
     0xffe7, 0xffff, 0x0400, 0x0600, 0x0700, 0x0780, 0x07c0, 0x07e0, 0x07f0, 0x07f8, 0x07fc, 0x07f0, 0x0770, 0x0670,
     0x0438, 0x0038, 0x0018, 0x0000};
-
-// The times of the log lines whose event is word.
-std::vector<long> times(const Outcome& r, const std::string& word) {
-    std::vector<long> t;
-    for (const std::string& l : r.lines()) {
-        const size_t sp = l.find(' ');
-        if (sp == std::string::npos) continue;
-        const std::string rest = l.substr(sp + 1);
-        if (rest == word || rest.compare(0, word.size() + 1, word + " ") == 0) t.push_back(std::stol(l.substr(0, sp)));
-    }
-    return t;
-}
-
-// Grid cells: the middle of cell (row, column).
-int cx(int c) { return 170 + 20 * c; }
-int cy(int r) { return 100 + 20 * r; }
 
 // ---------------------------------------------------------------------------------------
 

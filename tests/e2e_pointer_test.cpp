@@ -8,42 +8,6 @@ namespace {
 
 class PointerShape : public ReplayTest {};
 
-int cx(int c) { return 170 + 20 * c; }
-int cy(int r) { return 100 + 20 * r; }
-
-// The pointer put there first, then one poll's worth of the button.
-std::string tap(int x, int y, int buttons = 1, int ms = 10) {
-    return at(x, y, 0, 6) + "mouse " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(buttons) +
-           "\nwait 2\n" + at(x, y, 0, ms);
-}
-
-// The log line of a pointer shape handed to the driver with the hot spot (5, 0).
-std::string cursor_line(const std::vector<unsigned>& words) {
-    std::string s = "cursor 5 0";
-    char w[8];
-    for (unsigned v : words) {
-        std::snprintf(w, sizeof w, " %04x", v);
-        s += w;
-    }
-    return s;
-}
-
-std::vector<unsigned> words(unsigned screen, unsigned cursor) {
-    std::vector<unsigned> v(16, screen);
-    v.resize(32, cursor);
-    return v;
-}
-
-// The times of the log lines that start with word.
-std::vector<long> times(const Outcome& r, const std::string& word) {
-    std::vector<long> t;
-    for (const std::string& l : r.lines()) {
-        const size_t sp = l.find(' ');
-        if (sp != std::string::npos && l.compare(sp + 1, word.size(), word) == 0) t.push_back(std::stol(l.substr(0, sp)));
-    }
-    return t;
-}
-
 // The arrow of the supplied first tool icon, cells of colour 15 white and 0 transparent.
 const std::vector<unsigned> kArrow = {
     0xfbff, 0xf9ff, 0xf8ff, 0xf87f, 0xf83f, 0xf81f, 0xf80f, 0xf807, 0xf803, 0xf80f, 0xf88f, 0xf98f, 0xfbc7, 0xffc7,

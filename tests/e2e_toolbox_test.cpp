@@ -31,27 +31,6 @@ std::vector<uint8_t> cur_dat(int records) {
     return v;
 }
 
-std::string tap(int x, int y, int buttons = 1, int ms = 10) {
-    return at(x, y, 0, 6) + "mouse " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(buttons) +
-           "\nwait 2\n" + at(x, y, 0, ms);
-}
-
-std::string cursor_line(const std::vector<unsigned>& words) {
-    std::string s = "cursor 5 0";
-    char w[8];
-    for (unsigned v : words) {
-        std::snprintf(w, sizeof w, " %04x", v);
-        s += w;
-    }
-    return s;
-}
-
-std::vector<unsigned> words(unsigned screen, unsigned cursor) {
-    std::vector<unsigned> v(16, screen);
-    v.resize(32, cursor);
-    return v;
-}
-
 // The panel as it must stand: the given icon contents (value & 15 per cell) at their
 // origins, the yellow frame, separators and swatch frame, black elsewhere and the swatch
 // white. The inside of the caption bar holds only cyan and the yellow "Tools".

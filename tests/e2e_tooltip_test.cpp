@@ -8,11 +8,6 @@ namespace {
 
 class ToolTips : public ReplayTest {};
 
-std::string tap(int x, int y, int buttons = 1, int ms = 10) {
-    return at(x, y, 0, 6) + "mouse " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(buttons) +
-           "\nwait 2\n" + at(x, y, 0, ms);
-}
-
 // A place that lies in no tool, off the grid and off the menu bar.
 constexpr int kAwayX = 600, kAwayY = 300;
 

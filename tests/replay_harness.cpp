@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -188,4 +189,36 @@ std::vector<uint8_t> stored(const int16_t (&rec)[16][16]) {
             }
         }
     return v;
+}
+
+std::string tap(int x, int y, int buttons, int ms) {
+    return at(x, y, 0, 6) + "mouse " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(buttons) +
+           "\nwait 2\n" + at(x, y, 0, ms);
+}
+
+std::string cursor_line(const std::vector<unsigned>& words) {
+    std::string s = "cursor 5 0";
+    char w[8];
+    for (unsigned v : words) {
+        std::snprintf(w, sizeof w, " %04x", v);
+        s += w;
+    }
+    return s;
+}
+
+std::vector<unsigned> words(unsigned screen, unsigned cursor) {
+    std::vector<unsigned> v(16, screen);
+    v.resize(32, cursor);
+    return v;
+}
+
+std::vector<long> times(const Outcome& r, const std::string& word) {
+    std::vector<long> t;
+    for (const std::string& l : r.lines()) {
+        const size_t sp = l.find(' ');
+        if (sp == std::string::npos) continue;
+        const std::string rest = l.substr(sp + 1);
+        if (rest == word || rest.compare(0, word.size() + 1, word + " ") == 0) t.push_back(std::stol(l.substr(0, sp)));
+    }
+    return t;
 }

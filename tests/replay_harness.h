@@ -65,5 +65,20 @@ std::string at(int x, int y, int buttons = 0, int ms = 10);           // move th
 std::string press(int x, int y, int buttons = 1, int ms = 10);         // press, hold, release, wait
 std::string keys(const std::string& text, int ms = 10);               // type text, wait
 
+// The pointer put at (x, y) first, then the buttons held for exactly one poll.
+std::string tap(int x, int y, int buttons = 1, int ms = 10);
+
+// The middle of grid cell (row r, column c).
+inline int cx(int c) { return 170 + 20 * c; }
+inline int cy(int r) { return 100 + 20 * r; }
+
+// The log line of a pointer shape handed to the driver with the hot spot (5, 0), without
+// its time; words(screen, cursor) is 16 screen-mask words and 16 cursor-mask words.
+std::string cursor_line(const std::vector<unsigned>& words);
+std::vector<unsigned> words(unsigned screen, unsigned cursor);
+
+// The times of the log lines whose event is word (the word alone or followed by more).
+std::vector<long> times(const Outcome& r, const std::string& word);
+
 // A record (16 x 16 values) in stored form, as the editor writes it.
 std::vector<uint8_t> stored(const int16_t (&rec)[16][16]);

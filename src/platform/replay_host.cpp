@@ -229,9 +229,9 @@ void advance(long long ms) {
 // The fault seam of the file layer and of screen blocks, armed from the environment so
 // that tests can make a save or an allocation fail: PICTARN_REPLAY_FAULTS="write=2,alloc=1".
 void arm_faults() {
-    const char* spec = std::getenv("PICTARN_REPLAY_FAULTS");
-    if (!spec) return;
-    std::istringstream in(spec);
+    const char* armed = std::getenv("PICTARN_REPLAY_FAULTS");
+    if (!armed) return;
+    std::istringstream in(armed);
     std::string item;
     while (std::getline(in, item, ',')) {
         const size_t eq = item.find('=');
