@@ -18,23 +18,20 @@
 #include <string>
 #include <vector>
 
+#if defined(__linux__)
+#include <time.h>
+#include <unistd.h>
+#endif
+
 #include "frame.h"
 #include "host.h"
+#include "mouse_queue.h"
 #include "sdl_host.h"
 
 namespace {
 
 constexpr int kIdleWaitMs = 8;        // longest sleep of a query that found nothing new
 constexpr size_t kKeyLimit = 64;      // key codes kept while the editor does not read them
-constexpr size_t kMouseLimit = 1024;  // mouse states kept while the editor does not ask
-// Each mouse state handed out is reported by at least this many queries in a row before
-// the next queued one. The editor takes x from one query and y and the buttons from the
-// next; three in a row hold a whole such poll however the polls fall, so every place and
-// button state the host hands out is seen whole, the end of a drag included.
-constexpr int kSettleQueries = 3;
-// And a button change follows the previous one by this long at least, so that a click
-// released before the editor looked (a touchpad tap) is still seen held for a while.
-constexpr double kHoldMs = 20;
 
 SDL_Window* window = nullptr;
 SDL_Renderer* renderer = nullptr;
@@ -60,18 +57,8 @@ double frame_ms = 1000.0 / 60;
 double next_frame_at = 0;
 
 // The physical mouse as the events tell it, and the states the editor has yet to see.
-// A state is queued after every button event; motion only moves the position of the
-// state at the back, unless that state records a button change, which must stay as it
-// was seen.
-struct MouseEvent {
-    host::MouseState state;
-    bool button;
-};
-std::deque<MouseEvent> mouse_events;
-host::MouseState mouse_now{host::kWidth / 2, host::kHeight / 2, 0};
-host::MouseState reported = mouse_now;  // what the latest query handed out
-int same_queries = kSettleQueries;      // queries in a row that handed that out
-double change_at = -kHoldMs;            // when a query last handed out changed buttons
+MouseQueue mouse_input;
+host::MouseState& mouse_now = mouse_input.now;
 
 std::deque<int> keys;
 bool drop_text = false;  // the text of a key taken as Ctrl + letter
@@ -81,12 +68,40 @@ uint64_t events_seen = 0;
 uint64_t events_at_query = 0;
 uint64_t version_at_query = 0;
 
+// Opt-in, for the benchmarks: with PICTARN_TRACE_FRAMES set, the first frame presented
+// is reported on standard error with the time since the process started.
+void trace_first_frame() {
+    static bool traced = false;
+    if (traced) return;
+    traced = true;
+    if (!std::getenv("PICTARN_TRACE_FRAMES")) return;
+    double ms = static_cast<double>(SDL_GetTicks64());  // since SDL started, where no better
+#if defined(__linux__)
+    // The kernel's start time of the process, in clock ticks since boot.
+    if (FILE* f = std::fopen("/proc/self/stat", "r")) {
+        char buf[1024];
+        const size_t n = std::fread(buf, 1, sizeof buf - 1, f);
+        std::fclose(f);
+        buf[n] = 0;
+        unsigned long long start = 0;
+        const char* p = std::strrchr(buf, ')');  // the fields after the program's name
+        for (int field = 2; p && field < 22; ++field) p = std::strchr(p + 1, ' ');
+        timespec now{};
+        if (p && std::sscanf(p + 1, "%llu", &start) == 1 && clock_gettime(CLOCK_BOOTTIME, &now) == 0)
+            ms = now.tv_sec * 1000.0 + now.tv_nsec / 1e6 - start * 1000.0 / sysconf(_SC_CLK_TCK);
+    }
+#endif
+    std::fprintf(stderr, "first frame after %.0f ms\n", ms);
+}
+
 double now_ms() {
     static const double ticks_per_ms = static_cast<double>(SDL_GetPerformanceFrequency()) / 1000.0;
     return static_cast<double>(SDL_GetPerformanceCounter()) / ticks_per_ms;
 }
 
 int floor_div(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+
+void place_mouse(int window_x, int window_y);
 
 void relayout() {
     int w = 0, h = 0;
@@ -99,6 +114,13 @@ void relayout() {
     if (screen >= 0 && SDL_GetCurrentDisplayMode(screen, &mode) == 0 && mode.refresh_rate > 0)
         frame_ms = 1000.0 / mode.refresh_rate;
     window_dirty = true;
+    // The mouse has not moved, but the picture has moved under it.
+    if (SDL_GetMouseFocus() == window) {
+        int x = 0, y = 0;
+        SDL_GetMouseState(&x, &y);
+        place_mouse(x, y);
+        mouse_input.moved();
+    }
 }
 
 // The pointer's place in the next frame: where the physical mouse is now, limited to the
@@ -155,6 +177,12 @@ void present() {
     presented_x = x;
     presented_y = y;
     window_dirty = false;
+    static bool first = true;
+    if (first) {
+        first = false;
+        trace_first_frame();
+        sdl_host::audio_open();
+    }
 }
 
 // Presents a frame when something visible changed and the previous frame is at least a
@@ -185,23 +213,6 @@ void toggle_full_screen() {
 void place_mouse(int window_x, int window_y) {
     mouse_now.x = floor_div(window_x - origin_x, scale);
     mouse_now.y = floor_div(window_y - origin_y, scale);
-}
-
-void queue_motion() {
-    if (!mouse_events.empty() && (!mouse_events.back().button || mouse_events.size() >= kMouseLimit)) {
-        mouse_events.back().state.x = mouse_now.x;
-        mouse_events.back().state.y = mouse_now.y;
-        return;
-    }
-    mouse_events.push_back({mouse_now, false});
-}
-
-void queue_button() {
-    if (mouse_events.size() >= kMouseLimit) {
-        mouse_events.back() = {mouse_now, true};
-        return;
-    }
-    mouse_events.push_back({mouse_now, true});
 }
 
 void push_key(int code) {
@@ -311,18 +322,14 @@ void handle(const SDL_Event& e) {
             break;
         case SDL_MOUSEMOTION:
             place_mouse(e.motion.x, e.motion.y);
-            queue_motion();
+            mouse_input.moved();
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
             const int bit = button_bit(e.button.button);
             if (!bit) break;
             place_mouse(e.button.x, e.button.y);
-            const int before = mouse_now.buttons;
-            if (e.type == SDL_MOUSEBUTTONDOWN) mouse_now.buttons |= bit;
-            else mouse_now.buttons &= ~bit;
-            if (mouse_now.buttons != before) queue_button();
-            else queue_motion();
+            mouse_input.pressed(e.type == SDL_MOUSEBUTTONDOWN ? mouse_now.buttons | bit : mouse_now.buttons & ~bit);
             break;
         }
         case SDL_KEYDOWN: key_down(e.key); break;
@@ -415,13 +422,13 @@ bool start(std::string& error) {
         int x = 0, y = 0;
         SDL_GetMouseState(&x, &y);
         place_mouse(x, y);
-        reported = mouse_now;
+        mouse_input.settle();
     }
-    // Black until the editor has something to show.
+    // Black until the editor has something to show. The audio device opens after the
+    // first frame (see present), since looking for one can take a tenth of a second.
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
     SDL_RenderPresent(renderer);
-    audio_open();
     return true;
 }
 
@@ -435,30 +442,8 @@ void attach(const Display* d) {
 }
 
 MouseState mouse() {
-    serve_query(mouse_events.empty());
-    // Hand out the queued states in order, one at a time once the state before has been
-    // seen long enough (see kSettleQueries and kHoldMs).
-    MouseState out = reported;
-    while (!mouse_events.empty()) {
-        const MouseState next = mouse_events.front().state;
-        if (next.x == out.x && next.y == out.y && next.buttons == out.buttons) {
-            mouse_events.pop_front();
-            continue;
-        }
-        if (same_queries < kSettleQueries) break;
-        if (next.buttons != out.buttons) {
-            const double t = now_ms();
-            if (t - change_at < kHoldMs) break;
-            change_at = t;
-        }
-        out = next;
-        mouse_events.pop_front();
-        break;
-    }
-    if (out.x != reported.x || out.y != reported.y || out.buttons != reported.buttons) same_queries = 0;
-    if (same_queries < kSettleQueries) ++same_queries;
-    reported = out;
-    return out;
+    serve_query(mouse_input.empty());
+    return mouse_input.take(now_ms());
 }
 
 bool key_waiting() {

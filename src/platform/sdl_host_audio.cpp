@@ -10,7 +10,8 @@
 // takes a buffer every 20 ms and a little more), so the anchor is set again whenever the
 // speaker has been silent for half a second, where a jump cannot be heard, or else when
 // the device has drifted far from it. The device is never paused, so the callbacks keep
-// coming.
+// coming. Changes made before the device is open (the window host opens it once its first
+// frame is shown) wait in the same list, and those already due sound from its first sample.
 #include <SDL.h>
 
 #include <algorithm>
@@ -40,6 +41,7 @@ struct Change {
 constexpr int kChanges = 256;
 
 SDL_AudioDeviceID device = 0;
+bool silent_for_good = false;  // no device could be opened, or it has been closed
 int rate = kWanted;
 int channels = 1;
 uint64_t counter_rate = 1;  // performance counter ticks per second
@@ -138,8 +140,14 @@ private:
 namespace sdl_host {
 
 bool audio_open() {
+    if (device != 0) return true;
+    if (silent_for_good) return false;
     QuietErrors quiet;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        silent_for_good = true;
+        change_count = 0;
+        return false;
+    }
     SDL_AudioSpec want{};
     want.freq = kWanted;
     want.format = AUDIO_S16SYS;
@@ -152,6 +160,8 @@ bool audio_open() {
                                      SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
     if (device == 0) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        silent_for_good = true;
+        change_count = 0;
         return false;
     }
     rate = have.freq > 0 ? have.freq : kWanted;
@@ -162,6 +172,7 @@ bool audio_open() {
 }
 
 void audio_close() {
+    silent_for_good = true;
     if (device == 0) return;
     SDL_CloseAudioDevice(device);
     device = 0;
@@ -169,10 +180,11 @@ void audio_close() {
 }
 
 void audio_set(int freq) {
-    if (device == 0) return;
+    if (silent_for_good) return;
     // Above half the sample rate a square wave is only noise.
     freq = freq <= 0 ? 0 : std::min(freq, rate / 2);
-    SDL_LockAudioDevice(device);
+    // Before the device is open there is no callback to share the changes with.
+    if (device != 0) SDL_LockAudioDevice(device);
     const uint64_t now = SDL_GetPerformanceCounter();
     if (change_count == kChanges) {
         // Hundreds of changes within one buffer: only the latest can still be heard.
@@ -182,7 +194,7 @@ void audio_set(int freq) {
         changes[(first_change + change_count) % kChanges] = {now, freq};
         ++change_count;
     }
-    SDL_UnlockAudioDevice(device);
+    if (device != 0) SDL_UnlockAudioDevice(device);
 }
 
 }  // namespace sdl_host

@@ -21,6 +21,7 @@
 
 #include "frame.h"
 #include "host.h"
+#include "mouse_queue.h"
 #include "web_host.h"
 
 namespace {
@@ -28,7 +29,6 @@ namespace {
 constexpr int kIdleWaitMs = 16;       // longest wait of a query that found nothing new
 constexpr double kRunMs = 16;         // longest stretch without giving the page a turn
 constexpr size_t kKeyLimit = 64;      // key codes kept while the editor does not read them
-constexpr size_t kMouseLimit = 1024;  // mouse states kept while the editor does not ask
 
 // Presentation.
 const host::Display* display = nullptr;
@@ -40,16 +40,8 @@ std::vector<uint32_t> rgba;  // the same pixels as the canvas takes them: R, G, 
 bool ended = false;
 
 // The physical mouse as the events tell it, and the states the editor has yet to see.
-// A state is queued for every button change; motion only moves the position of the state
-// at the back, unless that state records a button change, which must stay as it was seen.
-struct MouseEvent {
-    host::MouseState state;
-    bool button;
-};
-std::deque<MouseEvent> mouse_events;
-host::MouseState mouse_now{host::kWidth / 2, host::kHeight / 2, 0};
-host::MouseState reported = mouse_now;
-int change_answers = 0;  // queries still to be answered with the button change handed out
+MouseQueue mouse_input;
+host::MouseState& mouse_now = mouse_input.now;
 
 std::deque<int> keys;
 
@@ -170,23 +162,6 @@ void idle_if_nothing_new() {
     version_at_query = version;
 }
 
-void queue_motion() {
-    if (!mouse_events.empty() && (!mouse_events.back().button || mouse_events.size() >= kMouseLimit)) {
-        mouse_events.back().state.x = mouse_now.x;
-        mouse_events.back().state.y = mouse_now.y;
-        return;
-    }
-    mouse_events.push_back({mouse_now, false});
-}
-
-void queue_button() {
-    if (mouse_events.size() >= kMouseLimit) {
-        mouse_events.back() = {mouse_now, true};
-        return;
-    }
-    mouse_events.push_back({mouse_now, true});
-}
-
 }  // namespace
 
 // ---- what the page calls ---------------------------------------------------------------
@@ -197,10 +172,9 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE void pictarn_web_mouse(int x, int y, int buttons) {
     if (ended) return;
     ++events_seen;
-    const int before = mouse_now.buttons;
-    mouse_now = {x, y, buttons & 7};
-    if (mouse_now.buttons != before) queue_button();
-    else queue_motion();
+    mouse_now.x = x;
+    mouse_now.y = y;
+    mouse_input.pressed(buttons & 7);
 }
 
 // A key code; with extended set, the code is a scan code that comes after a 0.
@@ -248,7 +222,7 @@ void attach(const Display* d) {
 }
 
 MouseState mouse() {
-    if (mouse_events.empty()) {
+    if (mouse_input.empty()) {
         idle_if_nothing_new();
     } else {
         want_frame();
@@ -256,28 +230,7 @@ MouseState mouse() {
         events_at_query = events_seen;
         version_at_query = display ? display->version : 0;
     }
-    // Hand out the queued states in order, up to and including the first that changes the
-    // buttons: a click released before this query is still seen held. The editor's poll
-    // asks twice, for x and then for y, and takes the buttons from the second answer; a
-    // change that answers three queries in a row is seen whole by one poll, however the
-    // polls fall, so a whole click that came while the editor was busy is not lost.
-    if (change_answers > 0) {
-        --change_answers;
-        return reported;
-    }
-    MouseState out = reported;
-    while (!mouse_events.empty()) {
-        const MouseEvent next = mouse_events.front();
-        mouse_events.pop_front();
-        const bool change = next.state.buttons != out.buttons;
-        out = next.state;
-        if (change) {
-            change_answers = 2;
-            break;
-        }
-    }
-    reported = out;
-    return out;
+    return mouse_input.take(emscripten_get_now());
 }
 
 bool key_waiting() {
