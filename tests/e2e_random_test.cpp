@@ -9,6 +9,7 @@
 //   (cd DIR && pictarn-replay script.txt)
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -31,13 +32,10 @@ namespace {
 // compiler and standard library.
 class Rng {
 public:
-    explicit Rng(uint64_t seed) : s_(seed * 0x9E3779B97F4A7C15ull + 0x1234567ull) {}
-    uint64_t next() {
-        uint64_t z = (s_ += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    }
+    // The seed is mixed first: the sequences of neighbouring seeds would otherwise be one
+    // and the same, shifted by one number.
+    explicit Rng(uint64_t seed) : s_(mix(seed ^ 0x5DEECE66Dull)) {}
+    uint64_t next() { return mix(s_ += 0x9E3779B97F4A7C15ull); }
     // A whole number from lo to hi, both included.
     long long in(long long lo, long long hi) {
         return lo + static_cast<long long>(next() % static_cast<uint64_t>(hi - lo + 1));
@@ -45,6 +43,11 @@ public:
     bool percent(int p) { return in(1, 100) <= p; }
 
 private:
+    static uint64_t mix(uint64_t z) {
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return z ^ (z >> 31);
+    }
     uint64_t s_;
 };
 
@@ -195,6 +198,9 @@ std::string random_script(uint64_t seed, int events, const KeyChoice& keys = {})
     int made = 0;
     long long hx = 320, hy = 240;  // where the mouse stands
     auto mouse = [&](long long x, long long y, int b) {
+        // The replay takes positions up to 2,000,000,000 either way.
+        x = std::clamp(x, -2000000000ll, 2000000000ll);
+        y = std::clamp(y, -2000000000ll, 2000000000ll);
         s << "mouse " << x << " " << y << " " << b << "\n";
         hx = x;
         hy = y;
@@ -418,7 +424,12 @@ protected:
         timeout_seconds = 120;
         const auto start = std::chrono::steady_clock::now();
         const Outcome r = run(script, env);
-        wall_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        wall_seconds += took;
+        if (took > slowest) {
+            slowest = took;
+            slowest_seed = seed;
+        }
         const std::string where = "seed " + std::to_string(seed) + ", script and files kept in " + dir.string();
         std::string why;
         bool exited = false;
@@ -464,13 +475,15 @@ protected:
     void TearDown() override {
         const int n = ends + exits;
         std::printf("[ random   ] %d runs to the end, %d by a confirmed exit, %.0f%% of the scripts' time used, "
-                    "%.1f s of wall time\n",
-                    ends, exits, n ? 100.0 * used / n : 0.0, wall_seconds);
+                    "%.1f s of wall time, the longest %.1f s (seed %llu)\n",
+                    ends, exits, n ? 100.0 * used / n : 0.0, wall_seconds, slowest,
+                    static_cast<unsigned long long>(slowest_seed));
         ReplayTest::TearDown();
     }
 
     int ends = 0, exits = 0;
-    double used = 0, wall_seconds = 0;
+    double used = 0, wall_seconds = 0, slowest = 0;
+    uint64_t slowest_seed = 0;
 };
 
 class RandomUseShard : public RandomUse, public ::testing::WithParamInterface<int> {};
