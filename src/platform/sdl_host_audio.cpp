@@ -155,9 +155,10 @@ bool audio_open() {
     want.samples = static_cast<Uint16>(kWanted * kBufferMs / 1000);
     want.callback = fill;
     SDL_AudioSpec have{};
+    // The buffer size is not left to the device: with some drivers SDL then hands the
+    // callback a length larger than the buffer it writes into.
     device = SDL_OpenAudioDevice(nullptr, 0, &want, &have,
-                                 SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE |
-                                     SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
+                                 SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
     if (device == 0) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         silent_for_good = true;
