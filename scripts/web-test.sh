@@ -17,6 +17,12 @@ for tool in emcc emcmake chromium; do
   fi
 done
 
+# Node.js and npm usually come with the machine; where they do not, Debian's are installed.
+if ! command -v node >/dev/null 2>&1 || ! command -v npm >/dev/null 2>&1; then
+  printf 'nodejs\nnpm\n' > "${TMPDIR:-/tmp}/pictarn-packages-node.txt"
+  "$root/scripts/setup.sh" "${TMPDIR:-/tmp}/pictarn-packages-node.txt"
+fi
+
 "$root/scripts/web.sh" build
 if [[ ! -d "$root/web/node_modules/playwright-core" || ! -d "$root/web/node_modules/pngjs" ||
       "$root/web/package-lock.json" -nt "$root/web/node_modules/.package-lock.json" ]]; then
