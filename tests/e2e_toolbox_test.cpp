@@ -20,12 +20,14 @@ void picture(int k, Record& rec) {
         for (int c = 0; c < 16; ++c) rec[r][c] = static_cast<int16_t>((k * 5 + r * 3 + c * (k + 1)) % 16);
 }
 
-std::vector<uint8_t> cur_dat(int records) {
+// The first `records` pictures in stored form; with `first`, that record stands in for
+// picture 0.
+std::vector<uint8_t> cur_dat(int records, const Record* first = nullptr) {
     std::vector<uint8_t> v;
     for (int k = 0; k < records; ++k) {
         Record rec;
         picture(k, rec);
-        const std::vector<uint8_t> s = stored(rec);
+        const std::vector<uint8_t> s = stored(k == 0 && first ? *first : rec);
         v.insert(v.end(), s.begin(), s.end());
     }
     return v;
@@ -177,14 +179,7 @@ TEST_F(ToolPanelIcons, DefaultPointerFromCellsOfOtherColours) {
     first[15][7] = 1;
     first[15][8] = 10;
     // Records 2 to 6 of the fixture follow.
-    std::vector<uint8_t> data = stored(first);
-    for (int k = 1; k < 6; ++k) {
-        Record rec;
-        picture(k, rec);
-        const std::vector<uint8_t> s = stored(rec);
-        data.insert(data.end(), s.begin(), s.end());
-    }
-    write("cur.dat", data);
+    write("cur.dat", cur_dat(6, &first));
     const Outcome r = run("indices s.bin\nwait 10\n" + tap(550, 150));
     ASSERT_EQ(r.status, 0) << r.err;
     std::vector<unsigned> expect = words(0xffff, 0);
@@ -212,14 +207,7 @@ TEST_F(ToolPanelIcons, RestartRebuildsTheDefaultPointerWithTheDrawingColour) {
     Record first = {};
     first[0][0] = 14;
     first[0][1] = 15;
-    std::vector<uint8_t> data = stored(first);
-    for (int k = 1; k < 6; ++k) {
-        Record rec;
-        picture(k, rec);
-        const std::vector<uint8_t> s = stored(rec);
-        data.insert(data.end(), s.begin(), s.end());
-    }
-    write("cur.dat", data);
+    write("cur.dat", cur_dat(6, &first));
     const Outcome r = run(tap(550, 150) + at(600, 300) + tap(600, 300, 2) +
                           // colour 14: lower row, column 5 of the picker
                           tap(560, 240) + tap(340, 255) + at(600, 300) + tap(600, 300, 2) +
