@@ -6,7 +6,8 @@ if(TARGET pictarn_sdl_host)
     ${PROJECT_SOURCE_DIR}/src/platform/sdl_host_audio.cpp)
   target_include_directories(sdl_host_tests PRIVATE ${PROJECT_SOURCE_DIR}/src/platform)
   target_link_libraries(sdl_host_tests PRIVATE pictarn_platform SDL2::SDL2 GTest::gtest)
-  gtest_discover_tests(sdl_host_tests DISCOVERY_TIMEOUT 60)
+  # Its speaker test measures tones against real time: run alone, not beside other tests.
+  gtest_discover_tests(sdl_host_tests DISCOVERY_TIMEOUT 60 PROPERTIES RUN_SERIAL TRUE)
 
   add_executable(sdl_audio_dummy_test ${CMAKE_CURRENT_LIST_DIR}/sdl_audio_dummy_test.cpp
     ${PROJECT_SOURCE_DIR}/src/platform/sdl_host_audio.cpp)
