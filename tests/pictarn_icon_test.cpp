@@ -23,9 +23,9 @@
 #include <string>
 #include <vector>
 
-#include "binfile.h"
-#include "icon_record.h"
-#include "icon_tool.h"
+#include "pictarn_icon/icon_tool.h"
+#include "platform/binfile.h"
+#include "records/icon_record.h"
 
 // Last: the X11 headers define None and Bool, names gtest uses too.
 #include <X11/Xcursor/Xcursor.h>

@@ -4,7 +4,7 @@
 #include <deque>
 #include <vector>
 
-#include "host.h"
+#include "host/host.h"
 
 namespace unit_host {
 extern host::MouseState mouse_state;

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "binfile.h"
-#include "icon_record.h"
 #include "pictarn_icon/icon_tool.h"
+#include "platform/binfile.h"
+#include "records/icon_record.h"
 
 namespace {
 

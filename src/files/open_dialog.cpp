@@ -1,15 +1,15 @@
-#include "open_dialog.h"
+#include "files/open_dialog.h"
 
 #include <cstring>
 
-#include "binfile.h"
-#include "drawing.h"
-#include "graphics.h"
-#include "icon_record.h"
-#include "message_box.h"
-#include "mouse.h"
-#include "services.h"
-#include "text_entry.h"
+#include "files/text_entry.h"
+#include "mouse/mouse.h"
+#include "platform/binfile.h"
+#include "platform/graphics.h"
+#include "platform/services.h"
+#include "records/icon_record.h"
+#include "screen/message_box.h"
+#include "state/shared_state.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "binfile.h"
+#include "platform/binfile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -162,6 +162,63 @@ void remove(const char* name) {
     const int saved = errno;
     ::unlink(name);
     errno = saved;
+}
+
+bool is_file(const char* name) {
+    struct stat st {};
+    return ::stat(name, &st) == 0 && S_ISREG(st.st_mode);
+}
+
+namespace {
+
+// Where writing to `name` would put the bytes: the name itself, or where its symbolic
+// links lead. A link whose target does not exist yet leads to that target, where opening
+// the link for writing would create the file. False (errno ELOOP) for links in a loop.
+bool write_target(const char* name, std::string& target) {
+    target = name;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st {};
+        if (::lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
+        std::string link(static_cast<size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
+        const ssize_t n = ::readlink(target.c_str(), link.data(), link.size());
+        if (n < 0) return false;
+        link.resize(static_cast<size_t>(n));
+        if (link.empty() || link[0] != '/') {
+            const size_t slash = target.find_last_of('/');
+            if (slash != std::string::npos) link = target.substr(0, slash + 1) + link;
+        }
+        target = link;
+    }
+    errno = ELOOP;
+    return false;
+}
+
+}  // namespace
+
+bool write_whole(const char* name, const std::function<bool(File*)>& fill) {
+    std::string target;
+    if (!write_target(name, target)) return false;
+    struct stat old {};
+    const bool exists = ::stat(target.c_str(), &old) == 0;
+    if (exists && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return false;
+    std::string made;
+    File* f = create_beside(target.c_str(), made);
+    if (!f) return false;
+    bool ok = fill(f);
+    ok = ok && sync(f);
+    ok = close(f) && ok;
+    if (ok && exists && S_ISREG(old.st_mode)) {
+        const int saved = errno;
+        ::chmod(made.c_str(), old.st_mode & 07777);
+        errno = saved;
+    }
+    ok = ok && replace(made.c_str(), target.c_str());
+    if (!ok) remove(made.c_str());
+    return ok;
+}
+
+bool write_whole(const char* name, const std::vector<uint8_t>& bytes) {
+    return write_whole(name, [&](File* f) { return put(f, bytes.data(), bytes.size()); });
 }
 
 }  // namespace binfile

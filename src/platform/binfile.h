@@ -5,7 +5,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace binfile {
 
@@ -33,6 +35,19 @@ bool sync(File* f);
 // Close the file; false if buffered bytes could not be written or the close failed. The
 // file is gone either way.
 bool close(File* f);
+
+// Write the file `name` whole or not at all: `fill` writes the content into a new file
+// beside it, which takes the name in one step only once it is written, synced and closed
+// without error; on any failure the new file is removed and `name` is as it was. An
+// existing file is treated as opening it for writing would treat it: one that may not be
+// written is refused, one reached through symbolic links is replaced where the links
+// lead (created there when the last link leads nowhere yet), and the new file keeps the
+// permissions of the file it replaces. False with errno set on failure.
+bool write_whole(const char* name, const std::function<bool(File*)>& fill);
+bool write_whole(const char* name, const std::vector<uint8_t>& bytes);
+
+// Whether name is a regular file that exists (following symbolic links).
+bool is_file(const char* name);
 
 // Rename a file over another one in one step; false on failure.
 bool replace(const char* from, const char* to);

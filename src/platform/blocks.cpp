@@ -1,4 +1,4 @@
-#include "blocks.h"
+#include "platform/blocks.h"
 
 #include <new>
 

@@ -2,7 +2,7 @@
 // a shared drawing colour, fill style, text style and current position.
 #pragma once
 
-#include "host.h"
+#include "host/host.h"
 
 // Fill patterns.
 constexpr int EMPTY_FILL = 0;  // background colour

@@ -1,4 +1,4 @@
-#include "services.h"
+#include "platform/services.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "host.h"
+#include "host/host.h"
 
 int getch() { return host::read_key() & 0xFF; }
 int kbhit() { return host::key_waiting() ? 1 : 0; }

@@ -1,10 +1,10 @@
-#include "toolbox.h"
+#include "screen/toolbox.h"
 
-#include "binfile.h"
-#include "cursors.h"
-#include "graphics.h"
-#include "icon_record.h"
-#include "services.h"
+#include "editor/cursors.h"
+#include "platform/binfile.h"
+#include "platform/graphics.h"
+#include "platform/services.h"
+#include "records/icon_record.h"
 
 namespace {
 

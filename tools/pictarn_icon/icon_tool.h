@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "icon_record.h"
+#include "records/icon_record.h"
 
 namespace pictarn_icon {
 

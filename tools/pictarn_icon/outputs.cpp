@@ -8,8 +8,8 @@
 #include <cstring>
 #include <functional>
 
-#include "binfile.h"
 #include "icon_tool.h"
+#include "platform/binfile.h"
 
 namespace pictarn_icon {
 

@@ -1,6 +1,6 @@
-#include "frame.h"
+#include "screen/screen_frame.h"
 
-#include "graphics.h"
+#include "platform/graphics.h"
 
 void menubar() {
     static const int title[10] = {0, 0, 639, 0, 639, 20, 0, 20, 0, 0};

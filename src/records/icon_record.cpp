@@ -1,4 +1,4 @@
-#include "icon_record.h"
+#include "records/icon_record.h"
 
 bool write_icon_record(binfile::File* fptr, const icon_record& record) {
     // The record's bytes, little-endian whatever the machine, each 0x0A preceded by 0x0D.

@@ -1,9 +1,9 @@
-#include "frame.h"
+#include "host/compositor.h"
 
 #include <algorithm>
 #include <cstring>
 
-namespace frame {
+namespace compositor {
 
 void limit(const host::Pointer& pointer, int& x, int& y) {
     x = std::clamp(x, pointer.min_x, std::max(pointer.min_x, pointer.max_x));
@@ -67,4 +67,4 @@ void to_rgb(const host::Display& display, bool with_pointer, uint32_t* out) {
 }
 
 
-}  // namespace frame
+}  // namespace compositor

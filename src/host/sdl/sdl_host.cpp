@@ -23,10 +23,10 @@
 #include <unistd.h>
 #endif
 
-#include "frame.h"
-#include "host.h"
-#include "mouse_queue.h"
-#include "sdl_host.h"
+#include "host/compositor.h"
+#include "host/host.h"
+#include "host/mouse_queue.h"
+#include "host/sdl/sdl_host.h"
 
 namespace {
 
@@ -128,7 +128,7 @@ void relayout() {
 void pointer_place(int& x, int& y) {
     x = mouse_now.x;
     y = mouse_now.y;
-    frame::limit(display->pointer, x, y);
+    compositor::limit(display->pointer, x, y);
 }
 
 // Everything but the pointer position (the pointer stands where the mouse is) is as in
@@ -165,7 +165,7 @@ bool frame_wanted() {
 void present() {
     int x, y;
     pointer_place(x, y);
-    frame::to_rgb(*display, x, y, rgb.data());
+    compositor::to_rgb(*display, x, y, rgb.data());
     SDL_UpdateTexture(texture, nullptr, rgb.data(), host::kWidth * static_cast<int>(sizeof(uint32_t)));
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);

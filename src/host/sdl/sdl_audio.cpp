@@ -23,7 +23,7 @@
 #include <unistd.h>
 #endif
 
-#include "sdl_host.h"
+#include "host/sdl/sdl_host.h"
 
 namespace {
 

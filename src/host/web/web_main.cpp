@@ -1,7 +1,7 @@
 // The program's entry in a web page: set up the page, then run the editor, which ends
 // through host::exit.
-#include "host.h"
-#include "web_host.h"
+#include "host/host.h"
+#include "host/web/web_host.h"
 
 int pictarn_main();
 

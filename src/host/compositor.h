@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-#include "host.h"
+#include "host/host.h"
 
-namespace frame {
+namespace compositor {
 
 // An 8-bit channel value from a 6-bit palette level: L << 2 | L >> 4.
 inline uint8_t channel(uint8_t level) { return static_cast<uint8_t>(level << 2 | level >> 4); }
@@ -26,4 +26,4 @@ void to_rgb(const host::Display& display, int mouse_x, int mouse_y, uint32_t* ou
 // Where the driver shows the pointer for a physical mouse position.
 void limit(const host::Pointer& pointer, int& x, int& y);
 
-}  // namespace frame
+}  // namespace compositor

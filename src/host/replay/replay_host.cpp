@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "binfile.h"
-#include "blocks.h"
-#include "frame.h"
-#include "host.h"
+#include "host/compositor.h"
+#include "host/host.h"
+#include "platform/binfile.h"
+#include "platform/blocks.h"
 
 int pictarn_main();
 
@@ -165,7 +165,7 @@ void shot(const Command& c) {
     static std::vector<uint32_t> rgb(static_cast<size_t>(host::kWidth) * host::kHeight);
     static host::Display blank;
     const host::Display& d = display ? *display : blank;
-    frame::to_rgb(d, mouse_state.x, mouse_state.y, rgb.data());
+    compositor::to_rgb(d, mouse_state.x, mouse_state.y, rgb.data());
     const std::string& n = c.text;
     const bool png = n.size() >= 4 && n.compare(n.size() - 4, 4, ".png") == 0;
     if (!(png ? write_png(n.c_str(), rgb.data()) : write_ppm(n.c_str(), rgb.data())))

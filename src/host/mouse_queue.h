@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <deque>
 
-#include "host.h"
+#include "host/host.h"
 
 class MouseQueue {
 public:

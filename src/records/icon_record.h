@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "binfile.h"
+#include "platform/binfile.h"
 
 using icon_record = int16_t[16][16];
 

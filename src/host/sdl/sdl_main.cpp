@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <string>
 
-#include "host.h"
-#include "sdl_host.h"
+#include "host/host.h"
+#include "host/sdl/sdl_host.h"
 
 int pictarn_main();
 

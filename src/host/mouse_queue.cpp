@@ -1,4 +1,4 @@
-#include "mouse_queue.h"
+#include "host/mouse_queue.h"
 
 namespace {
 

@@ -19,10 +19,10 @@
 #include <deque>
 #include <vector>
 
-#include "frame.h"
-#include "host.h"
-#include "mouse_queue.h"
-#include "web_host.h"
+#include "host/compositor.h"
+#include "host/host.h"
+#include "host/mouse_queue.h"
+#include "host/web/web_host.h"
 
 namespace {
 
@@ -82,7 +82,7 @@ namespace {
 void pointer_place(int& x, int& y) {
     x = mouse_now.x;
     y = mouse_now.y;
-    frame::limit(display->pointer, x, y);
+    compositor::limit(display->pointer, x, y);
 }
 
 bool frame_wanted() {
@@ -97,8 +97,8 @@ bool frame_wanted() {
 void present(bool with_pointer) {
     int x, y;
     pointer_place(x, y);
-    if (with_pointer) frame::to_rgb(*display, x, y, rgb.data());
-    else frame::to_rgb(*display, false, rgb.data());
+    if (with_pointer) compositor::to_rgb(*display, x, y, rgb.data());
+    else compositor::to_rgb(*display, false, rgb.data());
     for (size_t i = 0; i < rgb.size(); ++i) {
         const uint32_t c = rgb[i];
         rgba[i] = 0xFF000000u | (c & 0xFFu) << 16 | (c & 0xFF00u) | (c >> 16 & 0xFFu);
