@@ -12,7 +12,6 @@
 
 namespace binfile {
 
-Faults faults;
 
 namespace {
 

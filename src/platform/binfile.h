@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "host/faults.h"
+
 namespace binfile {
 
 struct File;
@@ -54,14 +56,8 @@ bool replace(const char* from, const char* to);
 // Remove a file; failures are ignored.
 void remove(const char* name);
 
-// A fault seam for tests: each counter, when positive, counts down on every call of its
-// kind and makes the call that brings it to zero fail (errno EIO, or ENOSPC for writes).
-struct Faults {
-    int create = 0;   // create() and create_beside()
-    int write = 0;    // put()
-    int close = 0;    // close()
-    int replace = 0;  // replace()
-};
-extern Faults faults;
+// The failures a test can arm for these calls (host/faults.h).
+using host::Faults;
+using host::faults;
 
 }  // namespace binfile

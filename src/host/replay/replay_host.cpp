@@ -14,9 +14,8 @@
 #include <vector>
 
 #include "host/compositor.h"
+#include "host/faults.h"
 #include "host/host.h"
-#include "platform/binfile.h"
-#include "platform/blocks.h"
 
 int pictarn_main();
 
@@ -238,11 +237,11 @@ void arm_faults() {
         if (eq == std::string::npos) continue;
         const std::string name = item.substr(0, eq);
         const int n = std::atoi(item.c_str() + eq + 1);
-        if (name == "create") binfile::faults.create = n;
-        else if (name == "write") binfile::faults.write = n;
-        else if (name == "close") binfile::faults.close = n;
-        else if (name == "replace") binfile::faults.replace = n;
-        else if (name == "alloc") block_faults = n;
+        if (name == "create") host::faults.create = n;
+        else if (name == "write") host::faults.write = n;
+        else if (name == "close") host::faults.close = n;
+        else if (name == "replace") host::faults.replace = n;
+        else if (name == "alloc") host::faults.alloc = n;
     }
 }
 

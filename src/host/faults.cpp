@@ -1,0 +1,7 @@
+#include "host/faults.h"
+
+namespace host {
+
+Faults faults;
+
+}  // namespace host
