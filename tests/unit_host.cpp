@@ -26,6 +26,7 @@ int read_key() {
 void tone(int freq) { unit_host::tones.push_back(freq); }
 void tone_off() { unit_host::tones.push_back(0); }
 void delay(int ms) { unit_host::clock_ms += ms; }
+bool close_requested() { return false; }
 void pointer_shape(int, int, const uint16_t*) {}
 void exit(int status) { std::exit(status); }
 }  // namespace host

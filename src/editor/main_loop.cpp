@@ -9,6 +9,7 @@
 #include "menus/menus.h"
 #include "mouse/mouse.h"
 #include "platform/graphics.h"
+#include "platform/services.h"
 #include "screen/message_box.h"
 #include "screen/screen_frame.h"
 #include "screen/toolbox.h"
@@ -72,6 +73,8 @@ const HitRow hit_map[] = {
     static short a, b;
     for (;;) {
         poll_mouse();
+        // The window system's close request asks as the close box does.
+        if (quit_requested()) exit_confirmation();
         a = static_cast<short>((y - 90) / 20);
         b = static_cast<short>((x - 160) / 20);
         if (x >= 161 && x <= 479 && y >= 91 && y <= 409) grid_branch(a, b);

@@ -56,6 +56,11 @@ void delay(int ms);
 // The mouse driver has been handed a new pointer shape (32 words: screen mask, cursor mask).
 void pointer_shape(int hot_x, int hot_y, const uint16_t words[32]);
 
+// Whether the window system has asked the program to close (the window's close button,
+// Alt+F4) since the last call: true once for each request. Hosts without a window of
+// their own never ask.
+bool close_requested();
+
 // End the process with the given status.
 [[noreturn]] void exit(int status);
 

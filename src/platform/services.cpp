@@ -19,6 +19,8 @@ void nosound() { host::tone_off(); }
 
 void delay(unsigned t) { host::delay(static_cast<int>(t)); }
 
+int quit_requested() { return host::close_requested() ? 1 : 0; }
+
 void exit_program(int status) { host::exit(status); }
 
 namespace {

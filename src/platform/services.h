@@ -15,6 +15,10 @@ void nosound();
 // Wait t milliseconds.
 void delay(unsigned t);
 
+// Non-zero once for each request of the window system to close the program (its close
+// button, Alt+F4) since the last call.
+int quit_requested();
+
 // End the process at once with the given status, leaving the screen as it is.
 [[noreturn]] void exit_program(int status);
 

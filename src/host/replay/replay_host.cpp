@@ -279,6 +279,8 @@ int read_key() {
 void tone(int freq) { std::printf("%lld sound %d\n", now, freq); }
 void tone_off() { std::printf("%lld nosound\n", now); }
 
+bool close_requested() { return false; }
+
 void delay(int ms) { advance(ms < 0 ? 0 : ms); }
 
 void pointer_shape(int hot_x, int hot_y, const uint16_t words[32]) {

@@ -61,6 +61,7 @@ MouseQueue mouse_input;
 host::MouseState& mouse_now = mouse_input.now;
 
 std::deque<int> keys;
+int close_requests = 0;  // close requests from the window system not yet taken
 bool drop_text = false;  // the text of a key taken as Ctrl + letter
 
 // What the previous query saw, to tell whether anything happened since.
@@ -309,7 +310,7 @@ int button_bit(Uint8 button) {
 void handle(const SDL_Event& e) {
     ++events_seen;
     switch (e.type) {
-        case SDL_QUIT: host::exit(0);
+        case SDL_QUIT: ++close_requests; break;
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -477,6 +478,13 @@ void delay(int ms) {
         if (left <= 0) return;
         sleep_for_event(sleep_limit(static_cast<int>(std::ceil(left))));
     }
+}
+
+bool close_requested() {
+    pump();
+    if (close_requests == 0) return false;
+    --close_requests;
+    return true;
 }
 
 // The shape itself is part of the display, whose version has changed with it.

@@ -270,6 +270,9 @@ void delay(int ms) {
     give_turn_if_due();
 }
 
+// The tab's close or reload is the browser's to handle.
+bool close_requested() { return false; }
+
 // The shape itself is part of the display, whose version has changed with it.
 void pointer_shape(int, int, const uint16_t*) {}
 
