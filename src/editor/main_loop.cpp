@@ -21,7 +21,7 @@ namespace {
 // dialogs unwind and a restart never nests.
 struct Restart {};
 
-short driver = 0, mode = 0;
+short driver = DETECT, mode = 0;
 const int colbox[10] = {550, 229, 587, 229, 587, 260, 550, 260, 550, 229};
 
 void startup() {

@@ -15,9 +15,9 @@ namespace {
 
 // Kept for the whole run: the names listed, the name last clicked, the name last
 // written on the title bar.
-char dir[25][13];
-char file[13];
-char filelast[13];
+char dir[25][NAMESIZE];
+char file[NAMESIZE];
+char filelast[NAMESIZE];
 
 // Read one record from name into target, with the tones for a file that cannot be opened
 // (400 Hz) and for a short record (900 Hz).
@@ -139,7 +139,7 @@ const char* browse() {
 }
 
 void open_file() {
-    char fname[13];
+    char fname[NAMESIZE];
     std::strcpy(fname, browse());
     if (std::strcmp(fname, "NO") == 0) return;
     read_file(fname, pixels);

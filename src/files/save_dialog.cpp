@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "files/open_dialog.h"
 #include "files/text_entry.h"
 #include "mouse/mouse.h"
 #include "platform/binfile.h"
@@ -23,7 +24,7 @@ bool write_drawing(const char* fname) {
 }  // namespace
 
 void save_file() {
-    char fname[13];
+    char fname[NAMESIZE];
     mouse_int(2);
     draw_dbox("Save!", "Enter file name", "", "");
     setcolor(8);

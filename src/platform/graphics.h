@@ -31,6 +31,12 @@ struct palettetype {
     signed char colors[16];   // the colour register that shows each colour index
 };
 
+// Graphics drivers and modes: initgraph is asked to detect the adapter and reports the
+// 16-colour 640 x 480 one it finds.
+constexpr int DETECT = 0;
+constexpr int VGA = 9;
+constexpr int VGAHI = 2;
+
 // Enter the 640 x 480 16-colour mode (again): screen cleared, default palette and
 // registers, background 0, drawing colour 15, solid fill 15, font 0 size 1, position (0,0).
 void initgraph(int* driver, int* mode, const char* path);

@@ -75,7 +75,7 @@ int findfirst(const char* pattern, ffblk* block, int attrib) {
     auto s = std::make_unique<ffsearch>();
     while (const dirent* e = readdir(d)) {
         const char* n = e->d_name;
-        if (std::strlen(n) > 12 || !matches(pattern, n)) continue;
+        if (std::strlen(n) > MAXNAME || !matches(pattern, n)) continue;
         struct stat st;
         if (stat(n, &st) != 0 || !S_ISREG(st.st_mode)) continue;
         s->names.emplace_back(n);
