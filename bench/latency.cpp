@@ -483,17 +483,21 @@ int main(int argc, char** argv) {
         for (size_t i = 0; i < targets.size(); ++i) {
             const Figures& f = results[i].*k.figures;
             const Stats s = stats(f.ms);
-            std::printf("  %-24s %-7s %6.2f / %6.2f / %6.2f ms", i == 0 ? k.name : "", targets[i].name.c_str(), s.median,
-                        s.p90, s.max);
-            if (i > 0)
-                std::printf("   %5.2fx / %5.2fx / %5.2fx   (target: %s)", s.median / floor.median, s.p90 / floor.p90,
-                            s.max / floor.max, k.target);
-            std::printf("\n");
+            std::printf("  %-24s %-7s", i == 0 ? k.name : "", targets[i].name.c_str());
+            if (f.ms.empty()) {
+                std::printf(" no sample showed its change\n");
+            } else {
+                std::printf(" %6.2f / %6.2f / %6.2f ms", s.median, s.p90, s.max);
+                if (i > 0 && !std::isnan(floor.median))
+                    std::printf("   %5.2fx / %5.2fx / %5.2fx   (target: %s)", s.median / floor.median,
+                                s.p90 / floor.p90, s.max / floor.max, k.target);
+                std::printf("\n");
+            }
             if (f.timed_out || f.other_first || f.bad_start || f.unsettled)
-                std::printf("  %-24s %-7s %d timed out (no change within %.0f ms, left out of the figures), "
+                std::printf("  %-24s %-7s %d of %d timed out (no change within %.0f ms, left out of the figures), "
                             "%d showed another picture first, %d began in another colour than the cell was "
                             "left in, %d began before the screen was still\n",
-                            "", "", f.timed_out, timeout_ms, f.other_first, f.bad_start, f.unsettled);
+                            "", "", f.timed_out, samples, timeout_ms, f.other_first, f.bad_start, f.unsettled);
         }
     }
     for (size_t i = 0; i < targets.size(); ++i) {
