@@ -95,7 +95,7 @@ TEST_F(BadInput, CurDatOfAnyBytes) {
         } else {
             EXPECT_EQ(short_records, 0);
         }
-        const Outcome r = run("indices s.bin\nwait 10\n" + press(550, 150, 1, 20));
+        const Outcome r = run("indices s.bin\nwait 10\n" + click(550, 150, 1, 4, 20));
         ASSERT_FALSE(r.timed_out);
         ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_TRUE(sanitizer_quiet(r)) << r.err;
@@ -110,8 +110,8 @@ TEST_F(BadInput, CurDatOfAnyBytes) {
 // at the start and at every restart, and the file is never taken into memory whole.
 TEST_F(BadInput, HugeCurDatIsReadOnlyAsFarAsTheSixRecords) {
     // New confirmed with [Y] restarts the editor, which reads "cur.dat" again.
-    const std::string script = "indices s.bin\nwait 10\n" + press(553, 207, 1, 50) + press(280, 262, 1, 50) +
-                               at(20, 300, 0, 50) + "indices again.bin\nwait 10\n";
+    const std::string script = "indices s.bin\nwait 10\n" + click(553, 207, 1, 4, 50) + click(280, 262, 1, 4, 50) +
+                               at(20, 300, 50) + "indices again.bin\nwait 10\n";
     const Outcome normal = run(script);
     ASSERT_EQ(normal.status, 0) << normal.err;
     int short_records = 0;
@@ -145,10 +145,11 @@ TEST_F(BadInput, ValuesOutsideTheColourIndicesShowByTheirLowFourBits) {
     write("odd.icn", file);
     // Open, preview the file, OK; over the grid (the preview image is repainted); paint cell
     // (0,4), which holds 0x7FF5, white; Undo; Save the drawing as "copy".
-    const std::string script = click(580, 178) + click(250, 209) + "indices browse.bin\n" + click(365, 241) +
-                               at(300, 300, 0, 20) + "indices grid.bin\n" + click(250, 100) +
-                               "indices painted.bin\n" + click(580, 206) + "indices undone.bin\n" +
-                               click(553, 178) + key("99 111 112 121 13", 400) + click(250, 262, 1, 100);
+    const std::string script = click(580, 178, 1, 2, 20) + click(250, 209, 1, 2, 20) + "indices browse.bin\n" +
+                               click(365, 241, 1, 2, 20) + at(300, 300, 20) + "indices grid.bin\n" +
+                               click(250, 100, 1, 2, 20) + "indices painted.bin\n" + click(580, 206, 1, 2, 20) +
+                               "indices undone.bin\n" + click(553, 178, 1, 2, 20) + key("99 111 112 121 13", 400) +
+                               click(250, 262, 1, 2, 100);
     const Outcome r = run(script);
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(sanitizer_quiet(r)) << r.err;
@@ -211,15 +212,15 @@ TEST_F(BadInput, ACrowdedDirectoryListsTheFirstTwentyFiveValidNamesSorted) {
         numbers.push_back(100 + k);
     }
     // Each page: its names first, then a click on every row; Down to the next page.
-    std::string script = click(580, 178);
+    std::string script = click(580, 178, 1, 2, 20);
     for (int page = 0; page < 4; ++page) {
-        if (page > 0) script += click(325, 266);
+        if (page > 0) script += click(325, 266, 1, 2, 20);
         script += "indices page" + std::to_string(page) + ".bin\n";
         for (int row = 0; row < 7; ++row)
-            script += click(250, 209 + 10 * row) + "indices p" + std::to_string(page) + "r" + std::to_string(row) +
-                      ".bin\n";
+            script += click(250, 209 + 10 * row, 1, 2, 20) + "indices p" + std::to_string(page) + "r" +
+                      std::to_string(row) + ".bin\n";
     }
-    script += click(360, 261);
+    script += click(360, 261, 1, 2, 20);
     const Outcome r = run(script);
     ASSERT_FALSE(r.timed_out);
     ASSERT_EQ(r.status, 0) << r.err;

@@ -109,8 +109,8 @@ TEST_F(ToolPanelIcons, WithoutCurDatThePanelStillWorks) {
     fs::remove(dir / "cur.dat");
     // The tools react: Default hands over the pointer built from an empty picture, and
     // hovering Save shows its tooltip.
-    const Outcome r = run("indices s.bin\nwait 10\n" + tap(550, 150) + at(600, 300) + tap(600, 300, 2) +
-                          at(550, 175) + "indices tip.bin\n");
+    const Outcome r = run("indices s.bin\nwait 10\n" + click(550, 150, 1, 2, 10) + at(600, 300, 10) +
+                          click(600, 300, 2, 2, 10) + at(550, 175, 10) + "indices tip.bin\n");
     ASSERT_EQ(r.status, 0) << r.err;
     const Record empty = {};
     expect_panel(screen("s.bin"), {&empty, &empty, &empty, &empty, &empty, &empty});
@@ -125,7 +125,7 @@ TEST_F(ToolPanelIcons, WithoutCurDatThePanelStillWorks) {
 
 TEST_F(ToolPanelIcons, AnEmptyCurDatGivesSixShortRecords) {
     write("cur.dat", {});
-    const Outcome r = run("indices s.bin\nwait 10\n" + tap(550, 150));
+    const Outcome r = run("indices s.bin\nwait 10\n" + click(550, 150, 1, 2, 10));
     ASSERT_EQ(r.status, 0) << r.err;
     const Record empty = {};
     expect_panel(screen("s.bin"), {&empty, &empty, &empty, &empty, &empty, &empty});
@@ -145,7 +145,7 @@ TEST_F(ToolPanelIcons, AShortFirstRecordLeavesTheBufferForTheOthers) {
     std::vector<uint8_t> data = stored(first);
     data.resize(40 + 1);  // 40 data bytes: cell 10 of row 0 adds a 0x0D
     write("cur.dat", data);
-    const Outcome r = run("indices s.bin\nwait 10\n" + tap(550, 150));
+    const Outcome r = run("indices s.bin\nwait 10\n" + click(550, 150, 1, 2, 10));
     ASSERT_EQ(r.status, 0) << r.err;
     Record shown = {}, reduced = {};
     for (int c = 0; c < 16; ++c) shown[0][c] = first[0][c];
@@ -180,7 +180,7 @@ TEST_F(ToolPanelIcons, DefaultPointerFromCellsOfOtherColours) {
     first[15][8] = 10;
     // Records 2 to 6 of the fixture follow.
     write("cur.dat", cur_dat(6, &first));
-    const Outcome r = run("indices s.bin\nwait 10\n" + tap(550, 150));
+    const Outcome r = run("indices s.bin\nwait 10\n" + click(550, 150, 1, 2, 10));
     ASSERT_EQ(r.status, 0) << r.err;
     std::vector<unsigned> expect = words(0xffff, 0);
     expect[0] = 0x6bbe;   // all but columns 0, 3, 5, 9 and 15
@@ -208,11 +208,13 @@ TEST_F(ToolPanelIcons, RestartRebuildsTheDefaultPointerWithTheDrawingColour) {
     first[0][0] = 14;
     first[0][1] = 15;
     write("cur.dat", cur_dat(6, &first));
-    const Outcome r = run(tap(550, 150) + at(600, 300) + tap(600, 300, 2) +
-                          // colour 14: lower row, column 5 of the picker
-                          tap(560, 240) + tap(340, 255) + at(600, 300) + tap(600, 300, 2) +
-                          // New, confirmed with [Y]
-                          tap(550, 205) + tap(280, 262) + at(600, 300) + "indices s.bin\n" + tap(550, 150));
+    const Outcome r =
+        run(click(550, 150, 1, 2, 10) + at(600, 300, 10) + click(600, 300, 2, 2, 10) +
+            // colour 14: lower row, column 5 of the picker
+            click(560, 240, 1, 2, 10) + click(340, 255, 1, 2, 10) + at(600, 300, 10) + click(600, 300, 2, 2, 10) +
+            // New, confirmed with [Y]
+            click(550, 205, 1, 2, 10) + click(280, 262, 1, 2, 10) + at(600, 300, 10) + "indices s.bin\n" +
+            click(550, 150, 1, 2, 10));
     ASSERT_EQ(r.status, 0) << r.err;
     std::vector<unsigned> before = words(0xffff, 0), after = words(0xffff, 0);
     before[0] = after[0] = 0x3fff;
