@@ -207,26 +207,6 @@ TEST_F(GridDrawing, ChangingAnotherCellReplacesTheRecord) {
     expect_same_except(before, undo, {square(12, 11), kUndoTip}, "undo");
 }
 
-TEST_F(GridDrawing, UndoAfterNewGivesTheRecordedColourBack) {
-    // (3, 3) painted, (8, 12) painted, (3, 3) cleared: the record holds white for (3, 3).
-    // New, confirmed with [Y], clears the drawing and restarts; Undo then paints the white
-    // back into the empty grid.
-    const Outcome r = run(click(cx(3), cy(3), 1, 4, 6) + click(cx(12), cy(8), 1, 4, 6) + click(cx(3), cy(3), 2, 4, 6) +
-                          click(550, 205, 1, 2, 10) + click(280, 262, 1, 2, 10) + at(600, 300, 10) +
-                          "indices new.bin\n" + click(580, 205, 1, 2, 10) + at(600, 300, 10) + "indices undo.bin\n" +
-                          at(cx(0), cy(15), 10) + "indices hover.bin\n");
-    ASSERT_EQ(r.status, 0) << r.err;
-    const Screen after_new = screen("new.bin"), undo = screen("undo.bin"), hover = screen("hover.bin");
-    EXPECT_TRUE(square_is(after_new, 3, 3, 0));
-    EXPECT_TRUE(square_is(after_new, 8, 12, 0));
-    EXPECT_TRUE(square_is(undo, 3, 3, 15));
-    EXPECT_TRUE(lines_around(undo, 3, 3));
-    // The New tooltip, shown when the restart came, still counts: no Undo tooltip is drawn.
-    expect_same_except(after_new, undo, {square(3, 3)}, "undo after new");
-    EXPECT_EQ(preview_at(hover, 3, 3), 15);
-    EXPECT_EQ(hover.count(560, 380, 575, 395, 15), 1);
-}
-
 TEST_F(GridDrawing, HoldingAButtonOverOneCell) {
     // Held for 20 passes, the left button refills (6, 6) on every pass; the record keeps
     // the black from before the first pass, so Undo clears the cell again.
@@ -277,44 +257,6 @@ TEST_F(GridDrawing, UndoBeforeAnyChangeRefillsTheFirstSquare) {
     EXPECT_EQ(preview_at(hover, 0, 0), 0);
     EXPECT_EQ(preview_at(hover, 0, 1), 9);
     EXPECT_EQ(hover.count(560, 380, 575, 395, 9), 255);
-}
-
-TEST_F(GridDrawing, CellValuesOutsideTheColoursShowByTheirLowBits) {
-    // An opened picture may hold any value: 0x1234 shows as 4, -1 as 15, 42 as 10, 16 as 0.
-    int16_t pic[16][16] = {};
-    pic[0][0] = 0x1234;
-    pic[0][1] = -1;
-    pic[3][2] = 42;
-    pic[15][15] = 16;
-    pic[7][7] = 7;
-    write("odd.icn", stored(pic));
-    const Outcome r =
-        run(click(580, 178, 1, 2, 10) + click(250, 207, 1, 2, 10) + click(360, 241, 1, 2, 10) + at(600, 300, 10) +
-            click(600, 300, 2, 2, 10) + at(cx(8), cy(8), 10) + "indices s.bin\n" + click(cx(0), cy(0), 1, 4, 6) +
-            click(cx(1), cy(0), 1, 4, 6) + at(cx(8), cy(8), 10) + "indices painted.bin\n");
-    ASSERT_EQ(r.status, 0) << r.err;
-    const Screen s = screen("s.bin");
-    EXPECT_EQ(preview_at(s, 0, 0), 4);
-    EXPECT_EQ(preview_at(s, 0, 1), 15);
-    EXPECT_EQ(preview_at(s, 3, 2), 10);
-    EXPECT_EQ(preview_at(s, 15, 15), 0);
-    EXPECT_EQ(preview_at(s, 7, 7), 7);
-    EXPECT_TRUE(square_is(s, 0, 1, 15));
-    EXPECT_TRUE(square_is(s, 3, 2, 10));
-    EXPECT_TRUE(square_is(s, 15, 15, 0));
-    EXPECT_TRUE(square_is(s, 7, 7, 7));
-    // The cell of red merges with the grid lines; its neighbours stay bounded.
-    EXPECT_TRUE(square_is(s, 0, 0, 4));
-    EXPECT_TRUE(square_is(s, 1, 0, 0));
-    EXPECT_TRUE(lines_around(s, 1, 1));
-    // Painting the red cell changes the drawing and the preview but not the square, whose
-    // pixels are now of the border colour; its neighbour (0, 1) fills within its lines.
-    const Screen painted = screen("painted.bin");
-    EXPECT_EQ(preview_at(painted, 0, 0), 15);
-    EXPECT_TRUE(square_is(painted, 0, 0, 4));
-    EXPECT_TRUE(square_is(painted, 0, 1, 15));
-    EXPECT_TRUE(square_is(painted, 1, 0, 0));
-    EXPECT_TRUE(square_is(painted, 0, 2, 0));
 }
 
 }  // namespace

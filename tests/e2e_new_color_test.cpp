@@ -98,7 +98,13 @@ TEST_F(NewDrawing, YesBringsBackTheStartUpScreenWithTheColourAndTheUndoRecord) {
     Screen undone = restart;
     set(undone, 221, 131, 239, 149, 15);
     EXPECT_EQ(first_difference(undone, screen("undo.bin")), "");
-    EXPECT_TRUE(cell_is(screen("paint.bin"), 13, 12, 12));
+    // The drawing holds the undone cell and the newly painted one, and nothing else: the
+    // preview shows them on the pass over the grid.
+    const Screen paint = screen("paint.bin");
+    EXPECT_TRUE(cell_is(paint, 13, 12, 12));
+    EXPECT_EQ(paint.at(560 + 3, 380 + 2), 15);
+    EXPECT_EQ(paint.at(560 + 12, 380 + 13), 12);
+    EXPECT_EQ(paint.count(560, 380, 575, 395, 0), 254);
 }
 
 TEST_F(NewDrawing, YesWithTheButtonStillHeldPaintsTheCellUnderItAfterTheRestart) {
@@ -132,10 +138,18 @@ TEST_F(NewDrawing, ATooltipShownAtTheRestartStillCountsAsShown) {
     Screen expected = hover;
     set(expected, 587, 230, 587, 240, 15);
     EXPECT_EQ(first_difference(expected, removed), "");
-    // Only now does a tooltip appear again.
+    // Only now does a tooltip appear again: the "Undo" box from (580,205) to (616,215), and
+    // nothing else changes.
     EXPECT_EQ(again.at(580, 205), 3);
+    EXPECT_TRUE(again.all(580, 205, 616, 205, 3));
+    EXPECT_TRUE(again.all(580, 215, 616, 215, 3));
     EXPECT_TRUE(again.all(581, 206, 582, 214, 14));
     EXPECT_GT(again.count(583, 207, 615, 214, 0), 10);
+    Screen outside = again;
+    for (int yy = 205; yy <= 215; ++yy)
+        for (int xx = 580; xx <= 616; ++xx)
+            outside.px[static_cast<size_t>(yy) * 640 + static_cast<size_t>(xx)] = uint8_t(removed.at(xx, yy));
+    EXPECT_EQ(first_difference(removed, outside), "");
 }
 
 TEST_F(NewDrawing, RepeatedRestartsTakeNoMoreMemory) {
@@ -229,6 +243,8 @@ TEST_F(ColorPicker, RemovingTheColorTooltipAfterwardsLeavesTheSwatchInTheNewColo
     // The refill paints over the tooltip inside the swatch; the rest of the tooltip stays.
     expect_swatch(chosen, 12, 15);
     EXPECT_TRUE(chosen.all(603, 241, 604, 249, 14));
+    EXPECT_TRUE(chosen.all(588, 240, 605, 240, 3));
+    EXPECT_TRUE(chosen.all(605, 240, 605, 250, 3));
     // Its removal puts back the tool panel around the swatch and keeps the new swatch.
     expect_swatch(removed, 12, 15);
     Screen expected = before;

@@ -1,7 +1,5 @@
 // Tooltips: a yellow caption box at the pointer over a tool, one at a time, removed by a
 // right press with the screen under it put back exactly.
-#include <algorithm>
-
 #include "replay_harness.h"
 
 namespace {
@@ -152,46 +150,6 @@ TEST_F(ToolTips, NoTooltipWhenItsMemoryCannotBeHad) {
     const Outcome ok = run(script);
     ASSERT_EQ(ok.status, 0) << ok.err;
     expect_tooltip(screen("one.bin"), start, 550, 175, 4, "Save in one pass");
-}
-
-TEST_F(ToolTips, RemovingTheColorTooltipKeepsTheNewSwatch) {
-    // The colour picker, opened from the swatch under its "Color" tooltip, repaints the
-    // swatch in colour 2 with a white outline. Removing the tooltip afterwards keeps that
-    // swatch whole and restores the rest of the box's rectangle.
-    const Outcome r =
-        run("indices start.bin\n" + click(560, 240, 1, 2, 10) + click(240, 215, 1, 2, 10) + at(kAwayX, kAwayY, 10) +
-            "indices chosen.bin\n" + click(kAwayX, kAwayY, 2, 2, 10) + "indices removed.bin\n");
-    ASSERT_EQ(r.status, 0) << r.err;
-    const Screen start = screen("start.bin"), chosen = screen("chosen.bin"), removed = screen("removed.bin");
-    // The refill paints over the tooltip within the swatch; beside it the box stays.
-    EXPECT_EQ(chosen.at(560, 240), 2);
-    EXPECT_EQ(chosen.at(600, 240), 3);
-    EXPECT_EQ(chosen.at(604, 245), 14);
-    EXPECT_TRUE(removed.all(551, 230, 586, 259, 2));
-    EXPECT_TRUE(removed.all(550, 229, 587, 229, 15));
-    EXPECT_TRUE(removed.all(587, 229, 587, 260, 15));
-    EXPECT_TRUE(removed.all(550, 260, 587, 260, 15));
-    for (int y = 240; y <= 250; ++y)
-        for (int x = 588; x <= 606; ++x) ASSERT_EQ(removed.at(x, y), start.at(x, y)) << x << "," << y;
-}
-
-TEST_F(ToolTips, ATooltipShownAtARestartStillCounts) {
-    // "New" is shown when New is confirmed: the restart clears it from the screen, but no
-    // other tooltip appears until a right press, which puts the saved rectangle back at
-    // its old place.
-    const Outcome r =
-        run("indices start.bin\n" + click(550, 205, 1, 2, 10) + click(280, 262, 1, 2, 10) + at(kAwayX, kAwayY, 10) +
-            at(550, 175, 10) + "indices restarted.bin\n" + at(kAwayX, kAwayY, 10) + click(kAwayX, kAwayY, 2, 2, 10) +
-            "indices removed.bin\n" + at(550, 175, 10) + "indices save.bin\n");
-    ASSERT_EQ(r.status, 0) << r.err;
-    // After the restart the screen is the start-up one but for the status line, written
-    // by the first pass, over the grid where [Y] was pressed.
-    const Screen start = screen("start.bin"), restarted = screen("restarted.bin");
-    const auto status_top = start.px.begin() + 459 * 640;
-    EXPECT_TRUE(std::equal(start.px.begin(), status_top, restarted.px.begin()));
-    EXPECT_TRUE(restarted.all(3, 459, 636, 459, 14));
-    EXPECT_EQ(screen("removed.bin").px, restarted.px);
-    expect_tooltip(screen("save.bin"), restarted, 550, 175, 4, "Save after the restart");
 }
 
 }  // namespace
