@@ -1,5 +1,6 @@
 // The tool panel: the six icons read from "cur.dat", its frame, caption and separators,
 // what a missing or short "cur.dat" leaves, and the default pointer built from icon 1.
+#include <array>
 #include <cstdio>
 
 #include "replay_harness.h"
@@ -70,40 +71,53 @@ void expect_panel(const Screen& s, const std::vector<const Record*>& icons) {
 
 // ---------------------------------------------------------------------------------------
 
-TEST_F(ToolPanelIcons, SixIconsAndTheFrame) {
-    write("cur.dat", cur_dat(6));
-    const Outcome r = run("indices s.bin\nwait 10\n");
-    ASSERT_EQ(r.status, 0) << r.err;
-    Record rec[6];
-    for (int k = 0; k < 6; ++k) picture(k, rec[k]);
-    expect_panel(screen("s.bin"), {&rec[0], &rec[1], &rec[2], &rec[3], &rec[4], &rec[5]});
-    EXPECT_TRUE(r.events("sound").empty()) << r.out;
-}
+// A "cur.dat" of whole records, of too few, or of more bytes: the panel shows what was read,
+// and every missing record sounds 900 Hz at the start, the tone left sounding.
+struct PanelCase {
+    const char* name;
+    int records;               // pictures 0 to records - 1 in stored form
+    int extra_bytes;           // the bytes 0, 1, 2 ... after them
+    std::array<int, 6> shown;  // the picture in each place; -1 the empty one
+    std::vector<std::string> tones;
+    std::vector<unsigned> pointer;  // what Default, pressed after the start, hands over; empty: no press
+};
 
-TEST_F(ToolPanelIcons, FiveRecordsShowTheNewIconTwice) {
-    write("cur.dat", cur_dat(5));
-    const Outcome r = run("indices s.bin\nwait 10\n");
-    ASSERT_EQ(r.status, 0) << r.err;
-    Record rec[5];
-    for (int k = 0; k < 5; ++k) picture(k, rec[k]);
-    expect_panel(screen("s.bin"), {&rec[0], &rec[1], &rec[2], &rec[3], &rec[4], &rec[4]});
-    // One tone for the missing record, left sounding.
-    EXPECT_EQ(r.lines().front(), "0 sound 900");
-    EXPECT_EQ(r.events("sound"), (std::vector<std::string>{"sound 900"}));
-    EXPECT_TRUE(r.events("nosound").empty());
-}
+const PanelCase kPanelCases[] = {
+    {"SixIconsAndTheFrame", 6, 0, {0, 1, 2, 3, 4, 5}, {}, {}},
+    {"FiveRecordsShowTheNewIconTwice", 5, 0, {0, 1, 2, 3, 4, 4}, {"sound 900"}, {}},
+    {"ExtraBytesAfterTheSixthRecordAreIgnored", 6, 100, {0, 1, 2, 3, 4, 5}, {}, {}},
+    {"AnEmptyCurDatGivesSixShortRecords", 0, 0, {-1, -1, -1, -1, -1, -1}, std::vector<std::string>(6, "sound 900"),
+     words(0xffff, 0)},
+};
 
-TEST_F(ToolPanelIcons, ExtraBytesAfterTheSixthRecordAreIgnored) {
-    std::vector<uint8_t> data = cur_dat(6);
-    for (int i = 0; i < 100; ++i) data.push_back(static_cast<uint8_t>(i));
+class ToolPanelRead : public ReplayTest, public ::testing::WithParamInterface<PanelCase> {};
+
+TEST_P(ToolPanelRead, ShowsTheRecordsAndSoundsTheMissingOnes) {
+    const PanelCase& c = GetParam();
+    std::vector<uint8_t> data = cur_dat(c.records);
+    for (int i = 0; i < c.extra_bytes; ++i) data.push_back(static_cast<uint8_t>(i));
     write("cur.dat", data);
-    const Outcome r = run("indices s.bin\nwait 10\n");
+    const Outcome r = run("indices s.bin\nwait 10\n" + (c.pointer.empty() ? "" : click(550, 150, 1, 2, 10)));
     ASSERT_EQ(r.status, 0) << r.err;
     Record rec[6];
-    for (int k = 0; k < 6; ++k) picture(k, rec[k]);
-    expect_panel(screen("s.bin"), {&rec[0], &rec[1], &rec[2], &rec[3], &rec[4], &rec[5]});
-    EXPECT_TRUE(r.events("sound").empty()) << r.out;
+    const Record empty = {};
+    std::vector<const Record*> icons;
+    for (int k = 0; k < 6; ++k) {
+        if (c.shown[k] >= 0) picture(c.shown[k], rec[k]);
+        icons.push_back(c.shown[k] >= 0 ? &rec[k] : &empty);
+    }
+    expect_panel(screen("s.bin"), icons);
+    EXPECT_EQ(r.events("sound"), c.tones) << r.out;
+    if (!c.tones.empty()) {
+        EXPECT_EQ(r.lines().front(), "0 " + c.tones.front());
+    }
+    EXPECT_TRUE(r.events("nosound").empty());
+    EXPECT_EQ(r.events("cursor"),
+              c.pointer.empty() ? std::vector<std::string>{} : std::vector<std::string>{cursor_line(c.pointer)});
 }
+
+INSTANTIATE_TEST_SUITE_P(CurDat, ToolPanelRead, ::testing::ValuesIn(kPanelCases),
+                         [](const ::testing::TestParamInfo<PanelCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ToolPanelIcons, WithoutCurDatThePanelStillWorks) {
     fs::remove(dir / "cur.dat");
@@ -121,16 +135,6 @@ TEST_F(ToolPanelIcons, WithoutCurDatThePanelStillWorks) {
     const Screen tip = screen("tip.bin");
     EXPECT_TRUE(tip.all(550, 175, 586, 175, 3));
     EXPECT_EQ(tip.at(585, 176), 14);
-}
-
-TEST_F(ToolPanelIcons, AnEmptyCurDatGivesSixShortRecords) {
-    write("cur.dat", {});
-    const Outcome r = run("indices s.bin\nwait 10\n" + click(550, 150, 1, 2, 10));
-    ASSERT_EQ(r.status, 0) << r.err;
-    const Record empty = {};
-    expect_panel(screen("s.bin"), {&empty, &empty, &empty, &empty, &empty, &empty});
-    EXPECT_EQ(r.events("sound"), (std::vector<std::string>(6, "sound 900")));
-    EXPECT_EQ(r.events("cursor"), (std::vector<std::string>{cursor_line(words(0xffff, 0))}));
 }
 
 TEST_F(ToolPanelIcons, AShortFirstRecordLeavesTheBufferForTheOthers) {
