@@ -1,7 +1,6 @@
 // The File and Options pull-down menus: how they are drawn and erased, which presses close
 // them, the commands of their entries, and the press that closes a menu acting on the rows
 // of the main loop after it.
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -96,12 +95,6 @@ std::string same_outside(const Screen& a, const Screen& b, int left, int top, in
 }
 
 bool title_is(const Screen& s, const char* title) { return text_mismatch(s, 205, 189, title, 14, 3, 8).empty(); }
-
-// The arrow of the supplied first tool icon, the default pointer.
-const std::vector<unsigned> kArrow = {
-    0xfbff, 0xf9ff, 0xf8ff, 0xf87f, 0xf83f, 0xf81f, 0xf80f, 0xf807, 0xf803, 0xf80f, 0xf88f, 0xf98f, 0xfbc7, 0xffc7,
-    0xffe7, 0xffff, 0x0400, 0x0600, 0x0700, 0x0780, 0x07c0, 0x07e0, 0x07f0, 0x07f8, 0x07fc, 0x07f0, 0x0770, 0x0670,
-    0x0438, 0x0038, 0x0018, 0x0000};
 
 // ---------------------------------------------------------------------------------------
 

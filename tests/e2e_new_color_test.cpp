@@ -1,18 +1,9 @@
 // New with its confirmation and the restart it ends in; the colour picker behind the swatch.
-#include <fcntl.h>
-#include <poll.h>
-#include <spawn.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "replay_harness.h"
-
-extern char** environ;
 #include "screen_text.h"
 
 namespace {

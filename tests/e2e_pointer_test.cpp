@@ -1,18 +1,11 @@
 // Pointer shapes: Apply turns the drawing into the pointer, with its message, beep and key
 // wait; the Default tool hands over the arrow of the first tool icon.
-#include <cstdio>
 
 #include "replay_harness.h"
 
 namespace {
 
 class PointerShape : public ReplayTest {};
-
-// The arrow of the supplied first tool icon, cells of colour 15 white and 0 transparent.
-const std::vector<unsigned> kArrow = {
-    0xfbff, 0xf9ff, 0xf8ff, 0xf87f, 0xf83f, 0xf81f, 0xf80f, 0xf807, 0xf803, 0xf80f, 0xf88f, 0xf98f, 0xfbc7, 0xffc7,
-    0xffe7, 0xffff, 0x0400, 0x0600, 0x0700, 0x0780, 0x07c0, 0x07e0, 0x07f0, 0x07f8, 0x07fc, 0x07f0, 0x0770, 0x0670,
-    0x0438, 0x0038, 0x0018, 0x0000};
 
 constexpr int kApplyX = 580, kApplyY = 150;
 

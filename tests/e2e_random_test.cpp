@@ -191,7 +191,7 @@ std::string key_line(const std::vector<int>& codes) {
 
 // One script of the given number of input events (mouse and key lines), each followed by
 // a wait.
-std::string random_script(uint64_t seed, int events, const KeyChoice& keys = {}) {
+std::string random_script(uint64_t seed, int events, const KeyChoice& keys) {
     Rng g(seed);
     std::ostringstream s;
     s << "# random use, seed " << seed << "\n";

@@ -1,7 +1,8 @@
 // The tool panel: the six icons read from "cur.dat", its frame, caption and separators,
 // what a missing or short "cur.dat" leaves, and the default pointer built from icon 1.
 #include <array>
-#include <cstdio>
+#include <string>
+#include <vector>
 
 #include "replay_harness.h"
 

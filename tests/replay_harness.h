@@ -88,6 +88,9 @@ inline int cy(int r) { return 100 + 20 * r; }
 // its time; words(screen, cursor) is 16 screen-mask words and 16 cursor-mask words.
 std::string cursor_line(const std::vector<unsigned>& words);
 std::vector<unsigned> words(unsigned screen, unsigned cursor);
+// The words of the default pointer, built from the supplied first tool icon: an arrow, its
+// cells of colour 15 white and of 0 transparent.
+extern const std::vector<unsigned> kArrow;
 
 // The times of the log lines whose event is word (the word alone or followed by more).
 std::vector<long> times(const Outcome& r, const std::string& word);
