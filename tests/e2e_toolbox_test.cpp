@@ -1,6 +1,7 @@
 // The tool panel: the six icons read from "cur.dat", its frame, caption and separators,
 // what a missing or short "cur.dat" leaves, and the default pointer built from icon 1.
 #include <array>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,7 @@ struct PanelCase {
     std::vector<std::string> tones;
     std::vector<unsigned> pointer;  // what Default, pressed after the start, hands over; empty: no press
 };
+void PrintTo(const PanelCase& c, std::ostream* os) { *os << c.name; }
 
 const PanelCase kPanelCases[] = {
     {"SixIconsAndTheFrame", 6, 0, {0, 1, 2, 3, 4, 5}, {}, {}},
