@@ -5,8 +5,7 @@
 set(PICTARN_ICON_ROOT "${CMAKE_CURRENT_LIST_DIR}/..")
 
 find_package(PNG REQUIRED)
-find_package(PkgConfig REQUIRED)
-pkg_check_modules(XCURSOR REQUIRED IMPORTED_TARGET xcursor)
+find_package(ZLIB REQUIRED)
 
 # The icon record reader/writer and the binary file layer: the project's library when it
 # has one, else built here from the same sources.
@@ -23,9 +22,13 @@ else()
   set(PICTARN_ICON_FILES pictarn_icon_files)
 endif()
 
-# The format-building code, as a library the tests call too.
+# The format-building code, as a library the tests call too. Everything but outputs.cpp
+# builds bytes in memory with the C++ library, libpng and zlib alone.
 add_library(pictarn_icon_core STATIC
   ${PICTARN_ICON_ROOT}/tools/pictarn_icon/pictures.cpp
+  ${PICTARN_ICON_ROOT}/tools/pictarn_icon/cursors.cpp
+  ${PICTARN_ICON_ROOT}/tools/pictarn_icon/theme.cpp
+  ${PICTARN_ICON_ROOT}/tools/pictarn_icon/zip.cpp
   ${PICTARN_ICON_ROOT}/tools/pictarn_icon/png_io.cpp
   ${PICTARN_ICON_ROOT}/tools/pictarn_icon/outputs.cpp)
 target_include_directories(pictarn_icon_core PUBLIC
@@ -35,7 +38,7 @@ target_include_directories(pictarn_icon_core PUBLIC
   ${PICTARN_ICON_ROOT}/src/platform)
 target_compile_features(pictarn_icon_core PUBLIC cxx_std_20)
 target_compile_options(pictarn_icon_core PRIVATE -Wall -Wextra)
-target_link_libraries(pictarn_icon_core PUBLIC ${PICTARN_ICON_FILES} PNG::PNG PkgConfig::XCURSOR)
+target_link_libraries(pictarn_icon_core PUBLIC ${PICTARN_ICON_FILES} PNG::PNG ZLIB::ZLIB)
 
 add_executable(pictarn-icon ${PICTARN_ICON_ROOT}/tools/pictarn_icon.cpp)
 target_compile_options(pictarn-icon PRIVATE -Wall -Wextra)
