@@ -29,6 +29,8 @@
 
 // Last: the X11 headers define None and Bool, names gtest uses too.
 #include <X11/Xcursor/Xcursor.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/Xfixes.h>
 #undef None
 #undef Bool
 
@@ -276,6 +278,36 @@ std::vector<uint8_t> rgba_of_argb(const Pixel* argb, size_t n) {
         }
     }
     return rgba;
+}
+
+// A page of a .cur file as its directory entry and its BITMAPINFOHEADER give it.
+struct CurPage {
+    int side, colours, hot_x, hot_y, bits;
+    uint32_t bytes, offset;
+};
+
+inline std::vector<CurPage> cur_pages(const std::vector<uint8_t>& b) {
+    std::vector<CurPage> pages;
+    EXPECT_GE(b.size(), 6u);
+    if (b.size() < 6) return pages;
+    EXPECT_EQ(le16(b, 0), 0u);
+    EXPECT_EQ(le16(b, 2), 2u);  // a cursor
+    for (uint32_t i = 0; i < le16(b, 4); ++i) {
+        const size_t e = 6 + 16 * i;
+        CurPage p{b[e] == 0 ? 256 : b[e],  b[e + 2], static_cast<int>(le16(b, e + 4)),
+                  static_cast<int>(le16(b, e + 6)), 0, le32(b, e + 8), le32(b, e + 12)};
+        EXPECT_EQ(b[e + 1], b[e]) << "page " << i << " is not square";
+        EXPECT_LE(size_t{p.offset} + p.bytes, b.size());
+        if (size_t{p.offset} + 40 > b.size()) break;
+        EXPECT_EQ(le32(b, p.offset), 40u);
+        EXPECT_EQ(le32(b, p.offset + 4), static_cast<uint32_t>(p.side));
+        EXPECT_EQ(le32(b, p.offset + 8), static_cast<uint32_t>(2 * p.side));  // bitmap and mask
+        EXPECT_EQ(le16(b, p.offset + 12), 1u);
+        p.bits = static_cast<int>(le16(b, p.offset + 14));
+        EXPECT_EQ(le32(b, p.offset + 16), 0u);  // no compression
+        pages.push_back(p);
+    }
+    return pages;
 }
 
 }  // namespace icon_test
