@@ -705,4 +705,15 @@ TEST_F(PictarnIcon, SampleDesignsConvert) {
     }
 }
 
+// The samples with a tip have it where the pointer clicks, the hot spot that Apply and a
+// theme without @X,Y give it: row 0, column 5, alone in its row.
+TEST_F(PictarnIcon, SampleTipsAreWhereThePointerClicks) {
+    for (const char* name : {"arrow", "hand", "pen", "sword"}) {
+        SCOPED_TRACE(name);
+        Picture p{};
+        ASSERT_TRUE(parse_design(fs::path(PICTARN_ROOT) / "data/icons/samples" / (std::string(name) + ".txt"), p));
+        for (int x = 0; x < 16; ++x) EXPECT_EQ(p.cells[0][x] != 0, x == 5) << "row 0, column " << x;
+    }
+}
+
 }  // namespace
