@@ -510,6 +510,48 @@ TEST_F(Theme, InstallInfRegistersTheSchemeInTheRegistrysOrder) {
     }
 }
 
+// Wine's own setup engine installs the INF as Windows would on a right-click Install:
+// the pointers land in the Windows folder's Cursors\NAME and the scheme in the registry.
+TEST_F(Theme, WineInstallsTheScheme) {
+    if (!on_path("wine") || !on_path("wineserver")) GTEST_SKIP() << "needs Wine (Debian package wine)";
+    const std::vector<int> drawn = {0, 5, 14};
+    std::vector<std::string> args = {"theme", "winetest", at("out")};
+    for (const int k : drawn) args.push_back(role_arg(k));
+    ASSERT_EQ(tool(args).status, 0);
+    const std::map<std::string, std::string> env = {
+        {"WINEPREFIX", at("wine")}, {"WINEDEBUG", "-all"}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}};
+    std::string inf = "Z:" + at("out/winetest-windows/install.inf");
+    std::replace(inf.begin(), inf.end(), '/', '\\');
+    const Ran installed =
+        run_program({"wine", "rundll32", "setupapi.dll,InstallHinfSection", "DefaultInstall", "128", inf}, env);
+    const Ran stopped = run_program({"wineserver", "-w"}, env);  // writes the registry out
+    ASSERT_EQ(installed.status, 0) << installed.err;
+    ASSERT_EQ(stopped.status, 0) << stopped.err;
+
+    const fs::path copied = fs::path(at("wine")) / "drive_c/windows/Cursors/winetest";
+    std::set<std::string> files;
+    for (const auto& e : fs::directory_iterator(copied)) files.insert(e.path().filename());
+    EXPECT_EQ(files, (std::set<std::string>{"default.cur", "text.cur", "pointer.cur"}));
+    for (const std::string& f : files)
+        EXPECT_EQ(read_bytes(copied / f), read_bytes(fs::path(at("out/winetest-windows")) / f)) << f;
+
+    // In Wine's registry file: [Control Panel\\Cursors\\Schemes] "winetest"="...", with
+    // every backslash doubled.
+    std::string value;
+    for (size_t k = 0; k < kRoles.size(); ++k) {
+        if (k) value += ',';
+        if (std::find(drawn.begin(), drawn.end(), static_cast<int>(k)) != drawn.end())
+            value += std::string("C:\\\\windows\\\\Cursors\\\\winetest\\\\") + kRoles[k].role + ".cur";
+    }
+    const std::vector<uint8_t> reg = read_bytes(fs::path(at("wine")) / "user.reg");
+    const std::string text(reg.begin(), reg.end());
+    const size_t key = text.find("\n[Control Panel\\\\Cursors\\\\Schemes]");
+    ASSERT_NE(key, std::string::npos);
+    const size_t next = text.find("\n[", key + 1);
+    EXPECT_NE(text.substr(key, next - key).find("\n\"winetest\"=\"" + value + "\"\n"), std::string::npos)
+        << text.substr(key, next - key);
+}
+
 TEST_F(Theme, WindowsPointersReadByImageMagick) {
     REQUIRE_IMAGEMAGICK();
     for (const bool mono : {false, true}) {
