@@ -70,8 +70,17 @@ std::vector<uint8_t> build_zip(const std::vector<TreeEntry>& entries, uint32_t d
             members.push_back({e.path, kLink, {e.link.begin(), e.link.end()}});
     }
 
+    // The plain format's counts and offsets are 16 and 32 bits; a theme stays far below.
+    if (members.size() > 0xFFFF) {
+        error = "too many entries for a zip archive";
+        return {};
+    }
     std::vector<uint8_t> out, central;
     for (const Member& m : members) {
+        if (out.size() + m.data.size() + central.size() > 0xFFFF0000u) {
+            error = "too large for a zip archive";
+            return {};
+        }
         const uint32_t crc = static_cast<uint32_t>(
             crc32(crc32(0, nullptr, 0), m.data.data(), static_cast<uInt>(m.data.size())));
         std::vector<uint8_t> packed;
