@@ -194,7 +194,8 @@ bool write_target(const char* name, std::string& target) {
 
 }  // namespace
 
-bool write_whole(const char* name, const std::function<bool(File*)>& fill) {
+bool write_whole(const char* name, const std::function<bool(File*)>& fill, Failed* failed) {
+    if (failed) *failed = Failed::create;
     std::string target;
     if (!write_target(name, target)) return false;
     struct stat old {};
@@ -203,6 +204,7 @@ bool write_whole(const char* name, const std::function<bool(File*)>& fill) {
     std::string made;
     File* f = create_beside(target.c_str(), made);
     if (!f) return false;
+    if (failed) *failed = Failed::write;
     bool ok = fill(f);
     ok = ok && sync(f);
     ok = close(f) && ok;
