@@ -1,9 +1,9 @@
 // pictarn-icon: shows Pictarn icon files (.icn) and converts them to and from PNG, and to
 // Windows (.cur) and X11 (Xcursor) pointer files. See the usage text below.
 //
-// Every failure prints one line "pictarn-icon: ..." on standard error; the exit status is
-// 1 when a file could not be read or written or its contents were refused, 2 when the
-// command line is wrong.
+// Every failure prints one line "pictarn-icon: ..." on standard error, a wrong command line
+// then a "Usage:" line; the exit status is 1 when a file could not be read or written or its
+// contents were refused, 2 when the command line is wrong.
 
 #include <unistd.h>
 
@@ -17,6 +17,10 @@
 #include "binfile.h"
 #include "icon_record.h"
 #include "pictarn_icon/icon_tool.h"
+
+#ifndef PICTARN_VERSION
+#define PICTARN_VERSION "unknown"
+#endif
 
 namespace {
 
@@ -53,12 +57,15 @@ Commands:
       The same pointer as an X11 cursor file of N x N pixels (16, 32, 48 or 64;
       default 16), each cell a square of N/16 pixels, the hot spot scaled alike.
 
-  --help    prints this text.
+  --help     prints this text.
+  --version  prints the program's name and version.
 
 An output is written whole or not at all, and never over the input file.
 Exit status: 0 done; 1 a file could not be read or written, or its contents were
 refused; 2 a wrong command line.
 )";
+
+const char kShortUsage[] = "Usage: pictarn-icon COMMAND ARGUMENTS... (pictarn-icon --help lists them)\n";
 
 struct Exit {
     int status;
@@ -113,6 +120,8 @@ Arguments parse(const std::vector<std::string>& args) {
     Arguments a;
     for (const Command& c : kCommands)
         if (args[0] == c.name) a.command = &c;
+    if (!a.command && args[0].size() > 1 && args[0][0] == '-')
+        usage_error("unknown option '" + args[0] + "'");
     if (!a.command) usage_error("unknown command '" + args[0] + "' (see pictarn-icon --help)");
     const Command& cmd = *a.command;
 
@@ -262,6 +271,9 @@ int main(int argc, char** argv) {
         if (arg == "--help" || arg == "-h") {
             std::fputs(kUsageText, stdout);
             return 0;
+        } else if (arg == "--version") {
+            std::printf("pictarn-icon %s\n", PICTARN_VERSION);
+            return 0;
         }
     if (args.empty()) {
         std::fputs(kUsageText, stderr);
@@ -271,6 +283,8 @@ int main(int argc, char** argv) {
         return run(parse(args));
     } catch (const Exit& e) {
         std::fprintf(stderr, "pictarn-icon: %s\n", e.message.c_str());
+        // A wrong command line is followed by the short form of the usage.
+        if (e.status == kUsage) std::fputs(kShortUsage, stderr);
         return e.status;
     }
 }

@@ -13,7 +13,8 @@ find_package(SDL2 REQUIRED)
 add_library(pictarn_sdl_host OBJECT
     ${CMAKE_CURRENT_LIST_DIR}/sdl_host.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sdl_host_audio.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/sdl_main.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/sdl_main.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/workplace.cpp)
 target_include_directories(pictarn_sdl_host PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(pictarn_sdl_host PUBLIC SDL2::SDL2)
 target_compile_features(pictarn_sdl_host PUBLIC cxx_std_20)
