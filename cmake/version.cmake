@@ -13,3 +13,6 @@ file(RELATIVE_PATH PICTARN_DATA_FROM_BIN
 add_compile_definitions(
   PICTARN_VERSION="${PROJECT_VERSION}"
   PICTARN_DATA_FROM_BIN="${PICTARN_DATA_FROM_BIN}")
+
+# The day of this version's release, for the AppStream metadata.
+set(PICTARN_RELEASE_DATE 2026-12-22)
