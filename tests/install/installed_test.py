@@ -215,22 +215,53 @@ def test_started_elsewhere_it_works_in_the_users_folder():
 
 
 def test_the_users_folder_is_in_the_xdg_pictures_folder():
-    """With user directories that name a pictures folder, the user's folder is Pictarn in it."""
-    home = scratch("home-xdg")
-    os.makedirs(os.path.join(home, "config"))
-    with open(os.path.join(home, "config/user-dirs.dirs"), "w") as f:
-        f.write('# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR="$HOME/Schreibtisch"\n'
-                'XDG_PICTURES_DIR="$HOME/Bilder"\n')
-    env = environment(home, XDG_CONFIG_HOME=os.path.join(home, "config"))
-    ed = installed("xdg-pictures", cwd=scratch("empty-xdg"), env=env)
+    """The pictures folder as the XDG user directories name it, in the file (the last line
+    for the name counts, "$HOME/..." or an absolute path) or else in the environment; the
+    home folder where the name is "$HOME" alone."""
+    cases = [  # user-dirs.dirs, XDG_PICTURES_DIR of the environment, the folder under home
+        ('XDG_PICTURES_DIR="$HOME/Pictures"\nXDG_PICTURES_DIR="$HOME/Bilder"\n', None, "Bilder/Pictarn"),
+        ('XDG_PICTURES_DIR="{home}/Meine Bilder/"\n', None, "Meine Bilder/Pictarn"),
+        ('XDG_PICTURES_DIR="$HOME/"\n', "{home}/Elsewhere", "Pictarn"),
+        ('# no pictures folder named\nXDG_MUSIC_DIR="$HOME/Music"\n', "{home}/Fotos", "Fotos/Pictarn"),
+    ]
+    for k, (dirs, variable, expected) in enumerate(cases):
+        home = scratch(f"home-xdg-{k}")
+        os.makedirs(os.path.join(home, "config"))
+        with open(os.path.join(home, "config/user-dirs.dirs"), "w") as f:
+            f.write('# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR="$HOME/Desktop"\n' + dirs.format(home=home))
+        more = {"XDG_CONFIG_HOME": os.path.join(home, "config")}
+        if variable:
+            more["XDG_PICTURES_DIR"] = variable.format(home=home)
+        ed = installed(f"xdg-pictures-{k}", cwd=scratch(f"empty-xdg-{k}"), env=environment(home, **more))
+        failed = True
+        try:
+            started(ed)
+            confirm_exit(ed)
+            folder = os.path.join(home, expected)
+            made = sorted(os.path.relpath(top, home) for top, _, files in os.walk(home) if "hand.icn" in files)
+            if made != [os.path.relpath(folder, home)]:
+                raise Failure(f"case {k + 1}: the samples went into {made}, not {expected}")
+            failed = False
+        finally:
+            ed.close(failed)
+
+
+def test_an_installed_sample_opens_but_the_work_goes_to_the_users_folder():
+    """pictarn share/pictarn/samples/hand.icn: the sample opened where it lies, but the
+    working directory is the user's folder, so that Save writes nothing into the
+    installed data."""
+    home = scratch("home-sample")
+    sample = os.path.join(PREFIX, "share/pictarn/samples/hand.icn")
+    with open(sample, "rb") as f:
+        drawing = records(f.read(), 1)[0]
+    ed = installed("installed-sample", args=[sample], cwd=scratch("empty-sample"), env=environment(home))
     failed = True
     try:
         started(ed)
-        folder = os.path.join(home, "Bilder/Pictarn")
-        if not os.path.isdir(folder) or sorted(os.listdir(folder)) != samples():
-            raise Failure(f"{folder} is not the seeded user's folder")
-        if os.path.exists(os.path.join(home, "Pictarn")):
-            raise Failure("~/Pictarn was made although the user directories name a pictures folder")
+        ed.wait_for("the sample on the grid", drawing_pixels(drawing))
+        save_as(ed, "copy")
+        wait_file(ed, os.path.join(home, "Pictarn/copy.icn"), "copy.icn in the user's folder")
+        ed.move(*REST)
         confirm_exit(ed)
         failed = False
     finally:
@@ -302,6 +333,7 @@ def test_a_missing_or_short_file_sounds_as_open_does():
 
 
 TESTS = [test_started_elsewhere_it_works_in_the_users_folder, test_the_users_folder_is_in_the_xdg_pictures_folder,
+         test_an_installed_sample_opens_but_the_work_goes_to_the_users_folder,
          test_a_file_named_on_the_command_line_opens_as_open_does, test_a_missing_or_short_file_sounds_as_open_does]
 
 
