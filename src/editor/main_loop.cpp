@@ -93,8 +93,8 @@ int pictarn_main_opening(const char* name) {
     for (;;) {
         try {
             startup();
-            // Once, after the first start-up: the picture named on the command line, as
-            // Open would leave it.
+            // Once, after the first start-up: the picture that the program's entry names,
+            // as Open would leave it.
             if (name) {
                 open_named(name);
                 name = nullptr;
