@@ -2,9 +2,9 @@
 // Windows (.cur) and X11 (Xcursor) pointer files, and into whole pointer themes for both.
 // See the usage text below.
 //
-// Every failure prints one line "pictarn-icon: ..." on standard error; the exit status is
-// 1 when a file could not be read or written or its contents were refused, 2 when the
-// command line is wrong.
+// Every failure prints one line "pictarn-icon: ..." on standard error, a wrong command line
+// then a "Usage:" line; the exit status is 1 when a file could not be read or written or its
+// contents were refused, 2 when the command line is wrong.
 
 #include <unistd.h>
 
@@ -21,6 +21,10 @@
 #include "pictarn_icon/icon_tool.h"
 #include "platform/binfile.h"
 #include "records/icon_record.h"
+
+#ifndef PICTARN_VERSION
+#define PICTARN_VERSION "unknown"
+#endif
 
 namespace {
 
@@ -74,7 +78,8 @@ Commands:
       outputs of the same names are replaced. NAME: letters, digits, '.', '_'
       and '-'. Roles:
         %ROLES%
-  --help    prints this text.
+  --help     prints this text.
+  --version  prints the program's name and version.
 
 An output is written whole or not at all, and never over the input file.
 Exit status: 0 done; 1 a file could not be read or written, or its contents were
@@ -98,12 +103,16 @@ std::string usage_text() {
     return text;
 }
 
+const char kShortUsage[] = "Usage: pictarn-icon COMMAND ARGUMENTS... (pictarn-icon --help lists them)\n";
+
 struct Exit {
     int status;
     std::string message;
+    bool usage = false;  // followed by the short form of the usage
 };
 
 [[noreturn]] void usage_error(const std::string& message) { throw Exit{kUsage, message}; }
+[[noreturn]] void unknown_option(const std::string& message) { throw Exit{kUsage, message, true}; }
 [[noreturn]] void failure(const std::string& message) { throw Exit{kFailure, message}; }
 
 struct Command {
@@ -183,6 +192,8 @@ Arguments parse(const std::vector<std::string>& args) {
     Arguments a;
     for (const Command& c : kCommands)
         if (args[0] == c.name) a.command = &c;
+    if (!a.command && args[0].size() > 1 && args[0][0] == '-')
+        unknown_option("unknown option '" + args[0] + "'");
     if (!a.command) usage_error("unknown command '" + args[0] + "' (see pictarn-icon --help)");
     const Command& cmd = *a.command;
 
@@ -206,7 +217,7 @@ Arguments parse(const std::vector<std::string>& args) {
         }
         bool known = false;
         for (const std::string& o : cmd.options) known = known || o == arg;
-        if (!known) usage_error("unknown option '" + arg + "' for " + cmd.name);
+        if (!known) unknown_option("unknown option '" + arg + "' for " + cmd.name);
         if (takes_value(arg) && !has_value) {
             if (i + 1 == args.size()) usage_error(arg + " needs a value");
             value = args[++i];
@@ -428,6 +439,9 @@ int main(int argc, char** argv) {
         if (arg == "--help" || arg == "-h") {
             std::fputs(usage_text().c_str(), stdout);
             return 0;
+        } else if (arg == "--version") {
+            std::printf("pictarn-icon %s\n", PICTARN_VERSION);
+            return 0;
         }
     if (args.empty()) {
         std::fputs(usage_text().c_str(), stderr);
@@ -437,6 +451,8 @@ int main(int argc, char** argv) {
         return run(parse(args));
     } catch (const Exit& e) {
         std::fprintf(stderr, "pictarn-icon: %s\n", e.message.c_str());
+        // An unknown option is followed by the short form of the usage.
+        if (e.usage) std::fputs(kShortUsage, stderr);
         return e.status;
     }
 }

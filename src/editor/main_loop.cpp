@@ -90,10 +90,18 @@ const HitRow hit_map[] = {
 
 void restart() { throw Restart{}; }
 
-int pictarn_main() {
+int pictarn_main() { return pictarn_main_opening(nullptr); }
+
+int pictarn_main_opening(const char* name) {
     for (;;) {
         try {
             startup();
+            // Once, after the first start-up: the picture that the program's entry names,
+            // as Open would leave it.
+            if (name) {
+                open_named(name);
+                name = nullptr;
+            }
             main_loop();
         } catch (const Restart&) {
             // The New confirmation's box is abandoned without putting back what was under it.

@@ -142,7 +142,11 @@ void open_file() {
     char fname[NAMESIZE];
     std::strcpy(fname, browse());
     if (std::strcmp(fname, "NO") == 0) return;
-    read_file(fname, pixels);
+    open_named(fname);
+}
+
+void open_named(const char* name) {
+    read_file(name, pixels);
     mouse_int(2);
     setcolor(pixelcolor);
     for (int a = 0; a < 16; ++a)

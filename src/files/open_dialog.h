@@ -13,3 +13,6 @@ static_assert(NAMESIZE == MAXNAME + 1);
 const char* browse();
 // Browse, then read the chosen file into the drawing and repaint the grid.
 void open_file();
+// What open_file does with the chosen name: read the file into the drawing, with the same
+// tones when it cannot be opened or is short, and repaint the grid.
+void open_named(const char* name);

@@ -16,6 +16,7 @@
 #include "host/compositor.h"
 #include "host/faults.h"
 #include "host/host.h"
+#include "host/replay/replay_options.h"
 
 int pictarn_main();
 
@@ -298,14 +299,11 @@ void exit(int status) {
 }  // namespace host
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: pictarn-replay SCRIPT\n");
-        return 2;
-    }
-    script_name = argv[1];
+    const int answered = replay_options::answer(argc, argv, script_name);
+    if (answered >= 0) return answered;
     std::ifstream in(script_name, std::ios::binary);
     if (!in) {
-        std::fprintf(stderr, "pictarn-replay: cannot read %s: %s\n", argv[1], std::strerror(errno));
+        std::fprintf(stderr, "pictarn-replay: cannot read %s: %s\n", script_name.c_str(), std::strerror(errno));
         return 2;
     }
     std::stringstream all;
