@@ -10,8 +10,9 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace binfile {
+#include "host/places.h"
 
+namespace binfile {
 
 namespace {
 
@@ -149,19 +150,13 @@ bool close(File* f) {
     return ok;
 }
 
-namespace {
-std::string data_folder;
-}  // namespace
-
-void set_data_folder(const std::string& folder) { data_folder = folder; }
-
 File* open_data(const char* name) {
     File* f = open_read(name);
     // Only a file that is not there is looked for elsewhere: one that is there but cannot
     // be read is reported as it is.
-    if (f || errno != ENOENT || data_folder.empty()) return f;
+    if (f || errno != ENOENT || host::data_folder.empty()) return f;
     const int saved = errno;
-    f = open_read((data_folder + "/" + name).c_str());
+    f = open_read((host::data_folder + "/" + name).c_str());
     if (!f) errno = saved;
     return f;
 }

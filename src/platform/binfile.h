@@ -54,10 +54,9 @@ bool write_whole(const char* name, const std::vector<uint8_t>& bytes);
 bool is_file(const char* name);
 
 // The program's own data files ("cur.dat"): read from the working directory when it holds
-// one, else from the data folder that the program's entry names (an installed program's
-// share/pictarn), so that the working directory can be any folder of the user's. No folder
-// is named until the entry calls set_data_folder; nothing is ever written there.
-void set_data_folder(const std::string& folder);
+// one, else from the data folder that the program's entry names (host::data_folder, an
+// installed program's share/pictarn), so that the working directory can be any folder of
+// the user's. Nothing is ever written there.
 // Open the data file `name` for reading: the working directory's, or, when it has no file
 // of that name, the data folder's. nullptr (errno set) when neither can be opened.
 File* open_data(const char* name);

@@ -13,7 +13,7 @@
 #include <fstream>
 #include <vector>
 
-#include "platform/binfile.h"
+#include "host/places.h"
 
 #ifndef PICTARN_VERSION
 #define PICTARN_VERSION "unknown"
@@ -272,7 +272,7 @@ Start prepare(int argc, char** argv) {
     if (operands.size() > 1) return usage_error("one FOLDER or FILE.icn at most");
 
     const std::string data = installed_data();
-    if (!data.empty()) binfile::set_data_folder(data);
+    if (!data.empty()) host::data_folder = data;
 
     Start start;
     if (operands.empty()) {
