@@ -370,8 +370,29 @@ def test_a_wayland_desktop_is_taken_before_its_x_server():
         ed.close(failed)
 
 
+def test_a_wayland_display_with_no_compositor_leaves_the_x_server():
+    """A session whose WAYLAND_DISPLAY names no compositor (a variable left from another
+    session) still gets the window, on the X server, as the X11 test drives it."""
+    saved = dict(os.environ)
+    os.environ.update(WAYLAND_DISPLAY="no-compositor-here", XDG_RUNTIME_DIR=WESTON.dir)
+    os.environ.pop("SDL_VIDEODRIVER", None)
+    try:
+        ed = wt.Editor("no-compositor")
+    finally:
+        os.environ.clear()
+        os.environ.update(saved)
+    failed = True
+    try:
+        ed.wait_for("the title bar on the X server", [(300, 3, CYAN, "title bar")])
+        wt.confirm_exit(ed)
+        failed = False
+    finally:
+        ed.close(failed)
+
+
 TESTS = [test_a_session_through_the_wayland_driver, test_sigterm_ends_it_at_once,
-         test_a_wayland_desktop_is_taken_before_its_x_server]
+         test_a_wayland_desktop_is_taken_before_its_x_server,
+         test_a_wayland_display_with_no_compositor_leaves_the_x_server]
 
 
 def main():
