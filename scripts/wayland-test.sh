@@ -23,8 +23,9 @@ python=python3
 # Mesa, libdecor and libwayland still held is reported with no library's name to tell it
 # from the program's own; naming it would take the slow unwinder, which deadlocks inside
 # Mesa's shader compiler. The same editor is leak-checked on X11 and on the scripted host;
-# address and undefined-behaviour errors are still caught here.
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=0}
+# address and undefined-behaviour errors are still caught here. (Options given from
+# outside hold too, but for the leak check, which is turned off after them.)
+export ASAN_OPTIONS="${ASAN_OPTIONS:-abort_on_error=0}:detect_leaks=0"
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 rm -rf "$build/wayland-test"
 exec "$root/scripts/with-xvfb.sh" timeout 600 "$python" "$root/tests/window/wayland_test.py" \
