@@ -371,20 +371,61 @@ void serve_query(bool may_sleep) {
 
 }  // namespace
 
-namespace sdl_host {
+// ---- start-up: the video driver and the renderer -------------------------------------
 
-bool start(std::string& error) {
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-    // The window's pixels stay in memory the renderer draws into: no GPU stack is loaded.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-    // Interrupt and termination signals end the program as they would any other, even
-    // while the editor is busy and not asking for input.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+namespace {
+
+// Starts SDL's video. A driver named in SDL_VIDEODRIVER is used as named. Otherwise, in a
+// session that names a Wayland display, the Wayland driver comes first: SDL's own order
+// puts X11 first, and on a Wayland desktop that is the X server kept for older programs.
+// Where Wayland cannot be had, SDL's own order follows.
+bool init_video(std::string& error) {
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+    if ((!asked || !*asked) && wayland && *wayland) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "wayland");
+        if (SDL_Init(SDL_INIT_VIDEO) == 0) return true;
+        SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    }
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         error = SDL_GetError();
         return false;
     }
+    return true;
+}
+
+// How frames reach the screen: the flags to create the window and its renderer with.
+struct Presentation {
+    Uint32 window_flags;
+    Uint32 renderer_flags;
+};
+
+// Where the driver gives the window pixels in memory (X11), SDL's software renderer draws
+// into them and no GPU stack is loaded. Wayland gives no such pixels: there the frame goes
+// through EGL, OpenGL ES 2 first (SDL tries its other GPU renderers after it), which Mesa's
+// software rasteriser provides on a machine without a GPU; the window is made for it from
+// the start, so that SDL need not make it again. Both scale the picture by a whole factor
+// with nearest sampling, so that every window pixel is one of the picture's.
+Presentation pick_presentation() {
+    if (SDL_strcmp(SDL_GetCurrentVideoDriver(), "wayland") == 0) {
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengles2");
+        return {SDL_WINDOW_RESIZABLE | SDL_WINDOW_OPENGL, SDL_RENDERER_ACCELERATED};
+    }
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    return {SDL_WINDOW_RESIZABLE, SDL_RENDERER_SOFTWARE};
+}
+
+}  // namespace
+
+namespace sdl_host {
+
+bool start(std::string& error) {
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    // Interrupt and termination signals end the program as they would any other, even
+    // while the editor is busy and not asking for input.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (!init_video(error)) return false;
     // Without a display SDL falls back to drawing off screen, where nobody can see or
     // reach the window; that only makes sense when asked for by name.
     const char* driver = SDL_GetCurrentVideoDriver();
@@ -399,9 +440,10 @@ bool start(std::string& error) {
     SDL_Rect usable;
     if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
         s = std::max(1, std::min(usable.w / host::kWidth, usable.h / host::kHeight));
+    const Presentation how = pick_presentation();
     window = SDL_CreateWindow("Pictarn", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, host::kWidth * s,
-                              host::kHeight * s, SDL_WINDOW_RESIZABLE);
-    if (window) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+                              host::kHeight * s, how.window_flags);
+    if (window) renderer = SDL_CreateRenderer(window, -1, how.renderer_flags);
     if (renderer)
         texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, host::kWidth,
                                     host::kHeight);
