@@ -12,6 +12,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -31,17 +32,22 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 
 void put32(Bytes& b, uint32_t v) {
-    for (int s = 24; s >= 0; s -= 8) b.push_back(static_cast<uint8_t>(v >> s));
+    const uint8_t big_endian[4] = {static_cast<uint8_t>(v >> 24), static_cast<uint8_t>(v >> 16),
+                                   static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v)};
+    b.insert(b.end(), big_endian, big_endian + 4);
 }
 
+// Length, type, data and the CRC of type and data.
 Bytes chunk(const char* type, const Bytes& data) {
-    Bytes c;
-    put32(c, static_cast<uint32_t>(data.size()));
-    c.insert(c.end(), type, type + 4);
-    c.insert(c.end(), data.begin(), data.end());
-    uLong crc = crc32(0, reinterpret_cast<const Bytef*>(type), 4);
-    if (!data.empty()) crc = crc32(crc, data.data(), static_cast<uInt>(data.size()));
-    put32(c, static_cast<uint32_t>(crc));
+    const size_t n = data.size();
+    Bytes c(12 + n);
+    auto at = [&](size_t i, uint32_t v) {
+        for (size_t k = 0; k < 4; ++k) c[i + k] = static_cast<uint8_t>(v >> (24 - 8 * k));
+    };
+    at(0, static_cast<uint32_t>(n));
+    std::copy(type, type + 4, c.begin() + 4);
+    std::copy(data.begin(), data.end(), c.begin() + 8);
+    at(8 + n, static_cast<uint32_t>(crc32(0, c.data() + 4, static_cast<uInt>(4 + n))));
     return c;
 }
 
