@@ -30,7 +30,8 @@ std::string status_of(int r, int c) { return std::to_string(r) + "," + std::to_s
 
 void fill_cell(Screen& s, int r, int c, int colour) {
     for (int yy = 91 + 20 * r; yy <= 109 + 20 * r; ++yy)
-        for (int xx = 161 + 20 * c; xx <= 179 + 20 * c; ++xx) s.px[static_cast<size_t>(yy) * 640 + static_cast<size_t>(xx)] = static_cast<uint8_t>(colour);
+        for (int xx = 161 + 20 * c; xx <= 179 + 20 * c; ++xx)
+            s.px[static_cast<size_t>(yy) * 640 + static_cast<size_t>(xx)] = static_cast<uint8_t>(colour);
 }
 
 struct Way {
@@ -57,7 +58,7 @@ TEST_F(ReleaseBeforePainting, EveryWayBackToTheMainLoop) {
         {"Open, OK", click(580, 178) + click(250, 209), press_and_hold(365, 241), 365, 241, 9, 15},
         {"Open, CANCEL", click(580, 178) + click(250, 209), press_and_hold(360, 261), 360, 261, 0, 15},
         {"exit confirmation, [N]", click(630, 10), press_and_hold(320, 262), 320, 262, 0, 15},
-        {"New, [Y] and the restart", click(553, 207), press_and_hold(280, 262), 280, 262, 0, 15},
+        {"New, [Y] and the restart", click(553, 207), press_and_hold(285, 262), 285, 262, 0, 15},
         {"colour picker, light green", click(560, 235), press_and_hold(247, 247), 247, 247, 0, 10},
         {"File menu closed by a press on the grid", click(20, 30), press_and_hold(250, 200), 250, 200, 0, 15},
         {"Options menu closed by a press on the grid", click(80, 30), press_and_hold(250, 200), 250, 200, 0, 15},
