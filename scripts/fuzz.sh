@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Fuzz the icon record reader for a bounded time (default 60 s); fails on any finding.
+# Fuzz the icon record reader and pictarn-icon's PNG import for a bounded time in all
+# (default 60 s, half each); fails on any finding.
 #   scripts/fuzz.sh [SECONDS]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -8,10 +9,23 @@ seconds=${1:-60}
 build="$root/build-fuzz"
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPICTARN_FUZZ=ON \
   -DPICTARN_WINDOW=OFF >/dev/null
-cmake --build "$build" -j "$(nproc)" --target fuzz_icon_record
-corpus="$build/fuzz-corpus"
-mkdir -p "$corpus" "$build/fuzz-findings"
-cp -n "$root"/tests/fuzz/corpus/* "$corpus/" 2>/dev/null || true
-cd "$build/fuzz-findings"
-"$build/fuzz_icon_record" -max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="$build/fuzz-findings/" \
-  "$corpus" 2>&1 | tail -n 20
+cmake --build "$build" -j "$(nproc)" --target fuzz_icon_record fuzz_png_import
+half=$(((seconds + 1) / 2))
+
+# fuzz TARGET SEED_DIR [LIBFUZZER OPTIONS ...]: runs one target on its corpus, which grows
+# in the build directory from the seeds kept in the sources.
+fuzz() {
+  local target=$1 seeds=$2
+  shift 2
+  local corpus="$build/fuzz-corpus/$target" findings="$build/fuzz-findings/$target"
+  mkdir -p "$corpus" "$findings"
+  cp -n "$seeds"/* "$corpus/" 2>/dev/null || true
+  echo "== $target, $half s"
+  (cd "$findings" && "$build/$target" -max_total_time="$half" -print_final_stats=1 -artifact_prefix="$findings/" \
+    "$@" "$corpus" 2>&1 | tail -n 20)
+}
+
+fuzz fuzz_icon_record "$root/tests/fuzz/corpus"
+# A picture that makes the reader allocate tens of MiB at once, or take seconds, is a
+# finding: a 16 x 16 picture needs neither.
+fuzz fuzz_png_import "$root/tests/fuzz/corpus-png" -malloc_limit_mb=64 -rss_limit_mb=1024 -timeout=5

@@ -394,7 +394,8 @@ TEST_F(PullDownMenus, ThePressThatClosesAMenuActsOnTheRowsAfterIt) {
 
 TEST_F(PullDownMenus, APressThatOnlyClosesTheMenu) {
     // A press on the grid, or on the File label with the Options menu open, closes the
-    // menu; the main loop acts on it only if its next poll still sees the button there.
+    // menu. Held, the File label opens its menu on the main loop's next pass; the grid
+    // waits for the button to be let go and paints or clears nothing.
     struct Case {
         const char* name;
         const Menu* menu;
@@ -421,9 +422,8 @@ TEST_F(PullDownMenus, APressThatOnlyClosesTheMenu) {
                 else EXPECT_EQ(first_difference(before, after), "");
             } else {
                 EXPECT_EQ(menu_gone(before, after, *c.menu), "");
-                const int cell = after.at(cx(4), cy(5));
                 const int untouched = before.at(cx(4), cy(5));
-                EXPECT_EQ(cell, acted ? (c.buttons == 1 ? 15 : 0) : untouched);
+                EXPECT_EQ(after.at(cx(4), cy(5)), untouched);
                 EXPECT_NE(c.buttons == 1 ? 15 : 0, untouched);
             }
         }
@@ -446,9 +446,9 @@ TEST_F(PullDownMenus, HelpWithAMenuOpenClosesItAndOpensTheAboutScreen) {
 
 TEST_F(PullDownMenus, DialogsReturningToTheFileMenu) {
     // New's [N] and the exit confirmation's [N] lie over cell (8,8) of the grid: pressed
-    // for one poll the menu stays open; held, the menu's next poll closes it and the main
-    // loop's poll after that paints the cell. Open's [CANCEL] closes the menu at once, the
-    // press tested without a poll in between.
+    // for one poll the menu stays open; held, the menu's next poll closes it, and the grid
+    // waits for the button to be let go: the cell stays black. Open's [CANCEL] closes the
+    // menu at once, the press tested without a poll in between.
     struct Case {
         int entry;
         int bx, by;
@@ -467,7 +467,7 @@ TEST_F(PullDownMenus, DialogsReturningToTheFileMenu) {
         EXPECT_EQ(menu_mismatch(box, kFile), "");
         // The box is closed: its place above the cell is as before.
         EXPECT_EQ(first_difference(before, after, 197, 182, 407, 249), "");
-        EXPECT_TRUE(after.all(321, 251, 339, 269, c.held > 2 ? 15 : 0));
+        EXPECT_TRUE(after.all(321, 251, 339, 269, 0));
         if (c.stays) EXPECT_EQ(menu_mismatch(after, kFile), "");
         else EXPECT_EQ(menu_gone(before, after, kFile), "");
     }

@@ -114,15 +114,19 @@ TEST_F(MessageBox, WithoutMemoryTheBoxOpensAndClosingRepaintsTheGridFromTheDrawi
     EXPECT_TRUE(box_open(screen("again.bin")));
 }
 
-TEST_F(MessageBox, NoWithTheButtonStillHeldPaintsTheCellUnderIt) {
-    const Outcome r =
-        run(kCloseBox + at(325, 262, 10) + press(325, 262, 1, 10) + at(325, 262, 10) + "indices after.bin\n");
+TEST_F(MessageBox, NoWithTheButtonStillHeldLeavesTheCellUnderItUntilPressedAgain) {
+    // [N] lies over cell (8,8). Held there for ten polls after the box has closed, the
+    // press paints nothing; let go and pressed again, it paints.
+    const Outcome r = run(kCloseBox + at(325, 262, 10) + press(325, 262, 1, 20) + "indices held.bin\n" +
+                          at(325, 262, 10) + press(325, 262, 1, 4) + at(325, 262, 10) + "indices again.bin\n");
     ASSERT_EQ(r.status, 0) << r.err;
-    const Screen s = screen("after.bin");
-    EXPECT_FALSE(box_open(s));
-    EXPECT_TRUE(s.all(321, 251, 339, 269, 15));
-    EXPECT_TRUE(s.all(301, 251, 319, 269, 0));
-    EXPECT_TRUE(s.all(320, 250, 340, 250, 4));
+    EXPECT_TRUE(r.events("exit").empty());
+    const Screen held = screen("held.bin"), again = screen("again.bin");
+    EXPECT_FALSE(box_open(held));
+    EXPECT_TRUE(held.all(321, 251, 339, 269, 0));
+    EXPECT_TRUE(again.all(321, 251, 339, 269, 15));
+    EXPECT_TRUE(again.all(301, 251, 319, 269, 0));
+    EXPECT_TRUE(again.all(320, 250, 340, 250, 4));
 }
 
 }  // namespace

@@ -98,11 +98,16 @@ TEST_F(NewDrawing, YesBringsBackTheStartUpScreenWithTheColourAndTheUndoRecord) {
     EXPECT_EQ(paint.count(560, 380, 575, 395, 0), 254);
 }
 
-TEST_F(NewDrawing, YesWithTheButtonStillHeldPaintsTheCellUnderItAfterTheRestart) {
+TEST_F(NewDrawing, YesWithTheButtonStillHeldPaintsTheCellUnderItOnlyWhenPressedAgain) {
+    // [Y] lies over cell (8,6): held there through the restart and ten polls after it,
+    // the press paints nothing; let go and pressed again, it paints in the drawing colour.
     const Outcome r = run(click(552, 255, 1, 2, 20) + click(235, 240, 1, 2, 20) + kNewTool + at(285, 262, 10) +
-                          press(285, 262, 1, 10) + at(285, 262, 10) + "indices after.bin\n");
+                          press(285, 262, 1, 20) + "indices held.bin\n" + at(285, 262, 10) + press(285, 262, 1, 4) +
+                          at(285, 262, 10) + "indices after.bin\n");
     ASSERT_EQ(r.status, 0) << r.err;
-    const Screen s = screen("after.bin");
+    const Screen held = screen("held.bin"), s = screen("after.bin");
+    EXPECT_FALSE(box_open(held));
+    EXPECT_TRUE(cell_is(held, 8, 6, 0));
     EXPECT_FALSE(box_open(s));
     EXPECT_TRUE(cell_is(s, 8, 6, 10));
     EXPECT_TRUE(cell_is(s, 8, 5, 0));

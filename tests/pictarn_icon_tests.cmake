@@ -13,3 +13,18 @@ target_compile_definitions(pictarn_icon_test PRIVATE
 target_link_libraries(pictarn_icon_test PRIVATE pictarn_icon_core PkgConfig::PICTARN_ICON_X GTest::gtest_main util)
 add_dependencies(pictarn_icon_test pictarn-icon)
 gtest_discover_tests(pictarn_icon_test DISCOVERY_TIMEOUT 60)
+
+# pictarn-icon from-png on hostile PNG files built byte by byte (zlib for their streams),
+# with the peak memory of each run, measured by a small launcher built without the
+# sanitizers (tests/peak_of.cpp says why).
+find_package(ZLIB REQUIRED)
+add_executable(peak_of ${CMAKE_CURRENT_LIST_DIR}/peak_of.cpp)
+target_compile_options(peak_of PRIVATE -fno-sanitize=all)
+target_link_options(peak_of PRIVATE -fno-sanitize=all)
+add_executable(pictarn_icon_png_test ${CMAKE_CURRENT_LIST_DIR}/pictarn_icon_png_test.cpp)
+target_compile_definitions(pictarn_icon_png_test PRIVATE
+  PICTARN_ICON_BIN="$<TARGET_FILE:pictarn-icon>"
+  PEAK_OF_BIN="$<TARGET_FILE:peak_of>")
+target_link_libraries(pictarn_icon_png_test PRIVATE ZLIB::ZLIB GTest::gtest_main)
+add_dependencies(pictarn_icon_png_test pictarn-icon peak_of)
+gtest_discover_tests(pictarn_icon_png_test DISCOVERY_TIMEOUT 60)

@@ -24,8 +24,8 @@ void capture(int a, int b) {
 
 }  // namespace
 
-void grid_branch(int a, int b) {
-    if (buttons == 1) {
+void grid_branch(int a, int b, bool may_paint) {
+    if (may_paint && buttons == 1) {
         capture(a, b);
         pixels[a][b] = pixelcolor;
         mouse_int(2);
@@ -34,7 +34,7 @@ void grid_branch(int a, int b) {
         floodfill(x, y, 4);
         mouse_int(1);
     }
-    if (buttons == 2) {
+    if (may_paint && buttons == 2) {
         capture(a, b);
         pixels[a][b] = 0;
         mouse_int(2);

@@ -8,9 +8,10 @@
 // colour to give it back.
 extern short preva, prevb, prevx, prevy, prevcol;
 
-// One pass of the grid: paint or clear cell (a, b) under the pointer, show the cell in the
-// status line and repaint the preview. Runs while 161 <= x <= 479 and 91 <= y <= 409.
-void grid_branch(int a, int b);
+// One pass of the grid: paint (left button) or clear (right button) cell (a, b) under the
+// pointer when may_paint, show the cell in the status line and repaint the preview. Runs
+// while 161 <= x <= 479 and 91 <= y <= 409.
+void grid_branch(int a, int b, bool may_paint);
 
 // Give the last changed cell back the colour it had before its run of changes.
 void undo();

@@ -40,7 +40,25 @@ static File* wrap(int fd, bool writing) {
     return f;
 }
 
-File* open_read(const char* name) { return wrap(::open(name, O_RDONLY | O_CLOEXEC), false); }
+File* open_read(const char* name) {
+    // Opened without waiting, so that a pipe without a writer cannot hold the program up
+    // before it has been told apart from a file.
+    const int fd = ::open(name, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return nullptr;
+    // Only a regular file holds records: a directory, a pipe or a device cannot be opened.
+    struct stat st {};
+    int err = 0;
+    if (::fstat(fd, &st) != 0) err = errno;
+    else if (S_ISDIR(st.st_mode)) err = EISDIR;
+    else if (!S_ISREG(st.st_mode)) err = EINVAL;
+    if (err != 0) {
+        ::close(fd);
+        errno = err;
+        return nullptr;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return wrap(fd, false);
+}
 
 File* create(const char* name) {
     if (trips(faults.create)) {

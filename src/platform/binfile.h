@@ -15,7 +15,9 @@ namespace binfile {
 
 struct File;
 
-// Open an existing file for reading; nullptr if it cannot be opened.
+// Open an existing regular file for reading (through symbolic links); nullptr if it cannot
+// be opened. A directory (errno EISDIR), a pipe or a device (EINVAL) counts as a file that
+// cannot be opened, and opening one never waits.
 File* open_read(const char* name);
 // Create (or empty) a file for writing; nullptr if it cannot be created.
 File* create(const char* name);

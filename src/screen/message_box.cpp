@@ -47,7 +47,7 @@ void clear_dbox() {
         }
 }
 
-bool confirm() {
+bool confirm(bool close_is_yes) {
     for (;;) {
         if (x >= 272 && x <= 291 && y >= 258 && y <= 267 && buttons == 1) return true;
         // The [N] button is two rows shorter than [Y].
@@ -58,10 +58,34 @@ bool confirm() {
             return false;
         }
         poll_mouse();
+        if (close_is_yes && quit_requested()) return true;
     }
 }
 
-void exit_confirmation() {
+namespace {
+
+void ask_exit(bool asked_by_window) {
+    // Requests to close that came before the box opened are the question it asks.
+    while (quit_requested()) {
+    }
+    if (asked_by_window) mouse_int(2);
     draw_dbox("Message!", "Are you sure you want", "to Exit?", "[Y]  [N]");
-    if (confirm()) exit_program(0);
+    if (asked_by_window) {
+        mouse_int(1);
+        // The window system asks with the pointer anywhere, perhaps with the button held
+        // down on the grid just where [Y] now stands: only a press that begins after the
+        // box has opened answers it.
+        while (buttons != 0) {
+            poll_mouse();
+            if (quit_requested()) exit_program(0);
+        }
+    }
+    // Asked to close again while the box is up, the program does not ask twice.
+    if (confirm(true)) exit_program(0);
 }
+
+}  // namespace
+
+void exit_confirmation() { ask_exit(false); }
+
+void exit_confirmation_on_request() { ask_exit(true); }

@@ -11,8 +11,15 @@ void draw_dbox(const char* string, const char* mssg1, const char* mssg2, const c
 void clear_dbox();
 
 // The confirmation loop with the box open: true for [Y]; for [N] the box has been closed
-// (pointer hidden around it) and false is returned.
-bool confirm();
+// (pointer hidden around it) and false is returned. With close_is_yes a request of the
+// window system to close the program, seen after the first poll, counts as [Y].
+bool confirm(bool close_is_yes = false);
 
-// The exit confirmation: [Y] ends the process with status 0; [N] closes the box.
+// The exit confirmation, opened by a press on the close box or on File, Exit: [Y] ends
+// the process with status 0; [N] closes the box. A request of the window system to close
+// the program while the box is up ends it at once, as [Y] does.
 void exit_confirmation();
+
+// The same, asked by the window system (its close button, Alt+F4) rather than by a press:
+// it takes no answer from a button that was already down when it opened.
+void exit_confirmation_on_request();

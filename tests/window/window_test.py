@@ -283,7 +283,11 @@ class Editor:
         return "\n".join(l for l in text.splitlines() if "disk i/o audio" not in l and "Writing to file" not in l)
 
     def shot(self):
-        ppm = run(["import", "-window", self.window, "-depth", "8", "ppm:-"])
+        try:
+            ppm = run(["import", "-window", self.window, "-depth", "8", "ppm:-"])
+        except Failure:
+            self.alive("while its window was being read")  # gone with its window: say so
+            raise
         self.last = Shot(ppm, self.scale, self.ox, self.oy)
         return self.last
 
@@ -354,6 +358,9 @@ class Editor:
         return s
 
     def close(self, failed):
+        if failed:
+            # A test that failed with a button down would leave it down for the next ones.
+            run(["xdotool", "mouseup", "1"], check=False)
         if self.proc.poll() is None:
             self.proc.send_signal(signal.SIGKILL)
             self.proc.wait(timeout=EXIT_TIMEOUT)
@@ -388,6 +395,59 @@ def confirm_exit(ed):
     if status != 0:
         raise Failure(f"[Y] ended pictarn with status {status}, not 0: {ed.stderr()[-2000:]}")
     sanitizer_clean(ed)
+
+
+def off_pointer(pixels, px, py):
+    """The pixels that the pointer standing at (px, py) leaves in sight: its 16 x 16 image
+    has the hot spot at column 5, row 0."""
+    return [p for p in pixels if not (px - 6 <= p[0] <= px + 11 and py - 1 <= p[1] <= py + 16)]
+
+
+def confirmation_pixels():
+    return (box_pixels("Message!")
+            + text_pixels("Are you sure you want", 210, 210, CYAN, BLACK, "first line")
+            + text_pixels("to Exit?", 210, 225, CYAN, BLACK, "second line")
+            + text_pixels("[Y]  [N]", 270, 260, WHITE, BLACK, "choice line"))
+
+
+def hand_click(ed, x, y):
+    """A click as a hand makes it: the button down for 100 ms, many passes of the main loop."""
+    ed.press(x, y)
+    time.sleep(0.1)
+    ed.release()
+
+
+def drawing_pixels(drawing):
+    """Every cell of the grid in its colour, and the preview."""
+    out = []
+    for r in range(16):
+        for c in range(16):
+            out += cell_pixels(r, c, COLOURS[drawing[r][c]], 4)
+    return out + preview_pixels(drawing)
+
+
+def ask_to_close(ed):
+    """What a window manager sends when its close button is pressed: WM_DELETE_WINDOW in a
+    WM_PROTOCOLS client message (unlike xdotool windowclose, which destroys the window)."""
+    from Xlib import X, display, protocol
+    d = display.Display()
+    try:
+        window = d.create_resource_object("window", int(ed.window))
+        protocols = d.intern_atom("WM_PROTOCOLS")
+        if d.intern_atom("WM_DELETE_WINDOW") not in (window.get_wm_protocols() or []):
+            raise Failure("the window does not take WM_DELETE_WINDOW")
+        event = protocol.event.ClientMessage(window=window, client_type=protocols,
+                                             data=(32, [d.intern_atom("WM_DELETE_WINDOW"), X.CurrentTime, 0, 0, 0]))
+        window.send_event(event, event_mask=X.NoEventMask)
+        d.sync()
+    finally:
+        d.close()
+
+
+def expect_signal_end(ed, sig):
+    status = ed.wait_exit()
+    if status != -sig:
+        raise Failure(f"pictarn ended with status {status} after signal {sig}, not by the signal")
 
 
 # ---- sound ------------------------------------------------------------------------------
@@ -501,20 +561,17 @@ def test_a_session_drawn_saved_applied_and_closed():
                 picker.append((210 + 25 * c, 222 + 25 * r, WHITE, "picker grid line"))
         ed.wait_for("the colour picker", picker)
         # Light green, held down until the picker has closed: the press stands over grid
-        # cell 7,4, which the next pass of the main loop paints in the new colour.
+        # cell 7,4, which it leaves as it was, while the status line follows the pointer.
         ed.press(247, 247)
-        drawing[7][4] = 10
-        ed.wait_for("the picker closed and cell 7,4 painted light green",
+        ed.wait_for("the picker closed, cell 7,4 untouched under the held button",
                     [(385, 195, BLACK, "grid under the closed picker"),
                      (305, 235, BLACK, "grid under the closed picker"),
                      (553, 255, LIGHT_GREEN, "colour swatch"),
                      (570, 258, LIGHT_GREEN, "colour swatch"),
-                     (550, 256, WHITE, "swatch outline after the picker"),
-                     (243, 233, LIGHT_GREEN, "cell 7,4"),
-                     (258, 240, LIGHT_GREEN, "cell 7,4")])
+                     (550, 256, WHITE, "swatch outline after the picker")]
+                    + off_pointer(cell_pixels(7, 4, BLACK), 247, 247) + status_pixels("7,4"))
         ed.release()
         ed.move(*REST)
-        ed.wait_for("cell 7,4 in light green", cell_pixels(7, 4, LIGHT_GREEN) + status_pixels("7,4"))
         ed.click(350, 200)  # row 5, column 9, in the new colour
         drawing[5][9] = 10
         ed.move(*REST)
@@ -535,11 +592,11 @@ def test_a_session_drawn_saved_applied_and_closed():
         ed.wait_for("the buttons after Enter", text_pixels("[OK]  [CANCEL]", 247, 260, WHITE, BLACK, "buttons"))
         saved = stored_form(drawing)
         path = os.path.join(ed.dir, "Win1.icn")
+        # The held press of OK stands over cell 8,4, which it leaves as it was.
         ed.press(255, 262)
-        drawing[8][4] = 10  # the held press of OK stands over cell 8,4
-        ed.wait_for("the Save dialog closed and cell 8,4 painted",
-                    [(385, 195, BLACK, "grid under the closed dialog"),
-                     (245, 255, LIGHT_GREEN, "cell 8,4"), (250, 253, LIGHT_GREEN, "cell 8,4")],
+        ed.wait_for("the Save dialog closed, cell 8,4 untouched under the held button",
+                    [(385, 195, BLACK, "grid under the closed dialog")]
+                    + off_pointer(cell_pixels(8, 4, BLACK), 255, 262) + status_pixels("8,4"),
                     extra=lambda: None if os.path.exists(path) else "no Win1.icn in the working directory")
         ed.release()
         with open(path, "rb") as f:
@@ -551,8 +608,8 @@ def test_a_session_drawn_saved_applied_and_closed():
                           f"form; first difference at byte {first}")
         ed.move(*REST)
         ed.wait_for("the drawing on the grid and in the preview",
-                    cell_pixels(2, 3, WHITE, 3) + cell_pixels(7, 4, LIGHT_GREEN, 3)
-                    + cell_pixels(5, 9, LIGHT_GREEN, 3) + cell_pixels(8, 4, LIGHT_GREEN, 3)
+                    cell_pixels(2, 3, WHITE, 3) + cell_pixels(7, 4, BLACK, 3)
+                    + cell_pixels(5, 9, LIGHT_GREEN, 3) + cell_pixels(8, 4, BLACK, 3)
                     + cell_pixels(0, 0, BLACK, 3) + cell_pixels(15, 15, BLACK, 3)
                     + preview_pixels(drawing) + status_pixels("8,4"))
 
@@ -689,8 +746,187 @@ def test_each_click_on_apply_applies_once():
         ed.close(failed)
 
 
+def test_a_click_that_closes_a_box_leaves_the_drawing():
+    """Clicks of 100 ms, as a hand makes them, on a picker colour, on [N], on Save's OK and
+    on Open's OK: each stands over a black cell of the grid when its box closes, and every
+    cell stays as it was; the saved files hold the drawing exactly."""
+    ed = Editor("hand-clicks")
+    failed = True
+    try:
+        drawing = [[0] * 16 for _ in range(16)]
+        ed.wait_for("the title bar", [(300, 3, CYAN, "title bar")])
+        ed.move(*REST)
+        ed.click(230, 140)  # row 2, column 3, white
+        drawing[2][3] = 15
+        ed.move(*REST)
+        ed.wait_for("cell 2,3 painted", cell_pixels(2, 3, WHITE))
+
+        # Light red, row 1 column 3 of the picker, over cell 7,6.
+        ed.click(560, 235)
+        ed.wait_for("the colour picker", box_pixels("Select Color"))
+        hand_click(ed, 297, 247)
+        ed.move(*REST)
+        ed.wait_for("the picker closed, the swatch light red and the drawing as it was",
+                    [(570, 258, COLOURS[12], "colour swatch")] + drawing_pixels(drawing))
+        ed.click(350, 200)  # row 5, column 9, light red
+        drawing[5][9] = 12
+        ed.move(*REST)
+        ed.wait_for("cell 5,9 painted light red", cell_pixels(5, 9, COLOURS[12]))
+
+        # The exit confirmation's [N], over cell 8,8.
+        ed.click(631, 10)
+        ed.wait_for("the exit confirmation", confirmation_pixels())
+        hand_click(ed, 320, 262)
+        ed.move(*REST)
+        ed.wait_for("the confirmation closed and the drawing as it was", drawing_pixels(drawing))
+
+        # Save's OK, over cell 8,4.
+        ed.click(553, 178)
+        ed.wait_for("the Save dialog", box_pixels("Save!"))
+        ed.type("Held")
+        ed.key("Return")
+        ed.wait_for("the buttons after Enter", text_pixels("[OK]  [CANCEL]", 247, 260, WHITE, BLACK, "buttons"))
+        path = os.path.join(ed.dir, "Held.icn")
+        hand_click(ed, 255, 262)
+        ed.move(*REST)
+        ed.wait_for("the Save dialog closed and the drawing as it was", drawing_pixels(drawing),
+                    extra=lambda: None if os.path.exists(path) else "no Held.icn in the working directory")
+        with open(path, "rb") as f:
+            if f.read() != stored_form(drawing):
+                raise Failure("Held.icn does not hold the drawing")
+        saved = [row[:] for row in drawing]
+
+        # A cell more, then Held.icn opened again with Open's OK, over cell 7,10.
+        ed.click(170, 100)  # row 0, column 0
+        drawing[0][0] = 12
+        ed.move(*REST)
+        ed.wait_for("cell 0,0 painted", cell_pixels(0, 0, COLOURS[12]))
+        ed.click(580, 178)
+        # The names of the list stand where box_pixels looks for the black body.
+        ed.wait_for("the Open dialog", [p for p in box_pixels("Open!-") if p[1] != 205])
+        ed.click(250, 209)
+        ed.wait_for("Held.icn chosen", text_pixels("Held.icn", 255, 189, RED, CYAN, "chosen name"))
+        hand_click(ed, 365, 241)
+        ed.move(*REST)
+        ed.wait_for("the Open dialog closed and the grid as in the file", drawing_pixels(saved))
+
+        # And saved again: the same bytes.
+        ed.click(553, 178)
+        ed.wait_for("the Save dialog", box_pixels("Save!"))
+        ed.type("Again")
+        ed.key("Return")
+        ed.wait_for("the buttons after Enter", text_pixels("[OK]  [CANCEL]", 247, 260, WHITE, BLACK, "buttons"))
+        again = os.path.join(ed.dir, "Again.icn")
+        hand_click(ed, 255, 262)
+        ed.move(*REST)
+        ed.wait_for("the second save", drawing_pixels(saved),
+                    extra=lambda: None if os.path.exists(again) else "no Again.icn in the working directory")
+        with open(again, "rb") as f:
+            if f.read() != stored_form(saved):
+                raise Failure("Again.icn does not hold the opened picture")
+        confirm_exit(ed)
+        failed = False
+    finally:
+        ed.close(failed)
+
+
+def test_closing_the_window_asks_first():
+    """The window manager's close asks as the close box does: the exit confirmation, [N]
+    goes on drawing, [Y] or a second close ends with status 0. A request while a menu is
+    open waits for it to close; one that comes with the button held where [Y] appears is
+    not answered by that button. SIGTERM and SIGINT end the program at once."""
+    failed = True
+    ed = Editor("close-request")
+    try:
+        drawing = [[0] * 16 for _ in range(16)]
+        ed.wait_for("the title bar", [(300, 3, CYAN, "title bar")])
+        ed.move(*REST)
+        ed.click(230, 140)  # row 2, column 3
+        drawing[2][3] = 15
+        ed.move(*REST)
+        ed.wait_for("cell 2,3 painted", cell_pixels(2, 3, WHITE))
+        ask_to_close(ed)
+        ed.wait_for("the exit confirmation after the window was asked to close", confirmation_pixels())
+        hand_click(ed, 320, 262)  # [N]
+        ed.move(*REST)
+        ed.wait_for("the confirmation closed and the drawing as it was", drawing_pixels(drawing))
+        ed.click(250, 180)  # row 4, column 4: drawing goes on
+        drawing[4][4] = 15
+        ed.move(*REST)
+        ed.wait_for("cell 4,4 painted after [N]", drawing_pixels(drawing))
+
+        # With the File menu open the request waits; closing the menu lets it through.
+        ed.click(20, 30)
+        menu = [(4, 70, YELLOW, "File menu frame"), (60, 70, YELLOW, "File menu frame"),
+                (30, 105, YELLOW, "File menu frame")]
+        ed.wait_for("the File menu", menu)
+        ask_to_close(ed)
+        until = time.monotonic() + 0.5
+        while time.monotonic() < until:
+            ed.alive("with the File menu open")
+            shot = ed.shot()
+            problem = mismatch(shot, menu) or ("a box opened" if shot.rgb(350, 194) == CYAN else None)
+            if problem:
+                raise Failure(f"asked to close with the File menu open: {problem}")
+        ed.click(*REST)  # a press outside the menu closes it
+        ed.wait_for("the exit confirmation once the menu has closed",
+                    confirmation_pixels() + [(4, 70, BLACK, "the closed menu")])
+        # Asked again while the confirmation shows: the program ends.
+        ask_to_close(ed)
+        status = ed.wait_exit()
+        if status != 0:
+            raise Failure(f"a second close ended pictarn with status {status}, not 0")
+        sanitizer_clean(ed)
+        ed.close(False)
+
+        # [Y] after the window was asked to close.
+        ed = Editor("close-request-yes")
+        ed.wait_for("the title bar", [(300, 3, CYAN, "title bar")])
+        ed.move(*REST)
+        ask_to_close(ed)
+        ed.wait_for("the exit confirmation", confirmation_pixels())
+        ed.click(280, 262)
+        status = ed.wait_exit()
+        if status != 0:
+            raise Failure(f"[Y] ended pictarn with status {status}, not 0")
+        sanitizer_clean(ed)
+        ed.close(False)
+
+        # The button held down over cell 8,6, where [Y] appears, when the request comes.
+        ed = Editor("close-request-held")
+        ed.wait_for("the title bar", [(300, 3, CYAN, "title bar")])
+        ed.move(*REST)
+        ed.wait_for("the pointer at its resting place", [(REST[0] + 1, REST[1] + 2, WHITE, "arrow")])
+        ed.press(285, 262)
+        ed.wait_for("cell 8,6 painted under the held button", off_pointer(cell_pixels(8, 6, WHITE, 3), 285, 262))
+        ask_to_close(ed)
+        ed.wait_for("the exit confirmation with the button held on [Y]", off_pointer(confirmation_pixels(), 285, 262))
+        ed.release()
+        ed.move(*REST)
+        ed.wait_for("the confirmation still up after the button was let go", confirmation_pixels())
+        ed.click(320, 262)  # [N]
+        ed.move(*REST)
+        ed.wait_for("the confirmation closed", cell_pixels(8, 6, WHITE, 3) + cell_pixels(8, 8, BLACK, 3))
+
+        # SIGTERM ends it at once, also with the confirmation up.
+        ask_to_close(ed)
+        ed.wait_for("the exit confirmation", confirmation_pixels())
+        ed.proc.send_signal(signal.SIGTERM)
+        expect_signal_end(ed, signal.SIGTERM)
+        ed.close(False)
+
+        ed = Editor("sigint")
+        ed.wait_for("the title bar", [(300, 3, CYAN, "title bar")])
+        ed.proc.send_signal(signal.SIGINT)
+        expect_signal_end(ed, signal.SIGINT)
+        failed = False
+    finally:
+        ed.close(failed)
+
+
 TESTS = [test_a_session_drawn_saved_applied_and_closed, test_a_continuous_tone_sounds_until_the_next_beep,
-         test_each_click_on_apply_applies_once]
+         test_each_click_on_apply_applies_once, test_a_click_that_closes_a_box_leaves_the_drawing,
+         test_closing_the_window_asks_first]
 
 
 def main():

@@ -34,6 +34,28 @@ void sink_write(png_structp png, png_bytep data, size_t n) {
 
 void sink_flush(png_structp) {}
 
+// The image data of a 16 x 16 picture takes a few KiB at most, even uncompressed with 16-bit
+// channels and interlaced. A file with far more is refused rather than inflated: deflate
+// expands a thousandfold, so it could keep the reader busy for minutes.
+constexpr size_t kMaxImageData = 16 * 1024;
+constexpr png_uint_32 kIDAT = 0x49444154;  // the chunk type "IDAT" as libpng names chunks
+
+struct Source {
+    FILE* file;
+    size_t image_data = 0;  // bytes of IDAT chunks read so far
+};
+
+void source_read(png_structp png, png_bytep data, size_t n) {
+    auto* s = static_cast<Source*>(png_get_io_ptr(png));
+    if ((png_get_io_state(png) & PNG_IO_CHUNK_DATA) != 0 &&
+        png_get_io_chunk_type(png) == kIDAT) {
+        s->image_data += n;
+        if (s->image_data > kMaxImageData) png_error(png, "more image data than a 16 x 16 picture holds");
+    }
+    if (std::fread(data, 1, n, s->file) != n)
+        png_error(png, std::ferror(s->file) ? "read error" : "the file ends too early");
+}
+
 bool encode_rows(png_structp png, png_infop info, png_bytepp rows, int width, int height) {
     if (setjmp(png_jmpbuf(png))) return false;
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
@@ -127,8 +149,13 @@ PngRead read_png16(const std::string& path, uint8_t (&rgba)[kCells * kCells * 4]
         error = "libpng could not start";
         return PngRead::not_png;
     }
-    png_init_io(png, f);
+    Source source{f};
+    png_set_read_fn(png, &source, source_read);
     png_set_sig_bytes(png, sizeof signature);
+    // Nothing but the pixels matters here: text, profiles, gamma and the rest are skipped
+    // unread, so that none of them is inflated (a small compressed chunk can hold
+    // hundreds of MiB) or kept.
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
     png_uint_32 w = 0, h = 0;
     const Decoded d = decode(png, info, rgba, &w, &h);
     png_destroy_read_struct(&png, &info, nullptr);
