@@ -2,16 +2,11 @@
 // pipe or a device counts as a file that cannot be opened (and never holds the editor
 // up), and a save through symbolic links lands where the links lead, also where the
 // last one leads to a file not there yet.
-#include <fcntl.h>
-#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstring>
-#include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "replay_harness.h"
@@ -25,36 +20,6 @@ protected:
         ReplayTest::SetUp();
         // A run that waits on a pipe would never end by itself.
         timeout_seconds = 30;
-    }
-
-    // Runs the script while a helper thread waits at its "indices sync.fifo": the replay
-    // stops there until the pipe has been read, and change() runs before it is.
-    Outcome run_with_change(const std::string& script, const std::function<void()>& change) {
-        const fs::path pipe = dir / "sync.fifo";
-        EXPECT_EQ(mkfifo(pipe.c_str(), 0600), 0);
-        const int fd = open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
-        EXPECT_GE(fd, 0);
-        std::thread reader([&] {
-            std::vector<char> buf(1 << 16);
-            size_t got = 0;
-            const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-            while (std::chrono::steady_clock::now() < limit) {
-                pollfd p{fd, POLLIN, 0};
-                poll(&p, 1, 10);
-                const ssize_t n = read(fd, buf.data(), buf.size());
-                if (n > 0) {
-                    if (got == 0) change();
-                    got += static_cast<size_t>(n);
-                } else if (n == 0 && got > 0) {
-                    break;
-                }
-            }
-        });
-        const Outcome r = run(script);
-        reader.join();
-        close(fd);
-        fs::remove(pipe);
-        return r;
     }
 };
 

@@ -1,15 +1,10 @@
 // The Open command: the file browser with its scrolling list, highlight, title-bar name and
 // preview, and the loading of the chosen file into the drawing grid.
-#include <fcntl.h>
-#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
-#include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "replay_harness.h"
@@ -334,33 +329,10 @@ TEST_F(OpenDialog, AFileThatVanishesAfterTheListingCannotBeOpened) {
     icon("gone.icn", record([](int, int) { return 5; }));
     icon("stay.icn", record([](int, int) { return 6; }));
     // The replay stops at a screen dump into a pipe until the file has been removed.
-    const fs::path pipe = dir / "sync.fifo";
-    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
-    const int fd = open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
-    ASSERT_GE(fd, 0);
     bool removed = false;
-    std::thread remover([&] {
-        std::vector<char> buf(1 << 16);
-        size_t got = 0;
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (std::chrono::steady_clock::now() < limit) {
-            pollfd p{fd, POLLIN, 0};
-            poll(&p, 1, 10);
-            const ssize_t n = read(fd, buf.data(), buf.size());
-            if (n > 0) {
-                if (got == 0) removed = fs::remove(dir / "gone.icn");
-                got += static_cast<size_t>(n);
-            } else if (n == 0 && got > 0) {
-                break;
-            } else {
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            }
-        }
-    });
-    const Outcome r = run(click(170, 100, 1, 2, 20) + kOpenTool + row(1) + "indices sync.fifo\n" + row(0) +
-                          "indices clicked.bin\n" + kOk + "indices after.bin\n");
-    remover.join();
-    close(fd);
+    const Outcome r = run_with_change(click(170, 100, 1, 2, 20) + kOpenTool + row(1) + "indices sync.fifo\n" +
+                                          row(0) + "indices clicked.bin\n" + kOk + "indices after.bin\n",
+                                      [&] { removed = fs::remove(dir / "gone.icn"); });
     ASSERT_EQ(r.status, 0) << r.err;
     ASSERT_TRUE(removed);
     EXPECT_EQ(sounds(r), (std::vector<std::string>{"sound 400", "sound 400"}));

@@ -117,6 +117,21 @@ struct Ran {
     std::string out, err;
 };
 
+// A failed run: the status, nothing on standard output, and one line "pictarn-icon: ..."
+// on standard error that says `says`; after an unknown option, the short usage.
+inline void expect_error(const Ran& r, int status, const std::string& says) {
+    EXPECT_EQ(r.status, status);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err.rfind("pictarn-icon: ", 0), 0u) << r.err;
+    const std::string usage = says == "unknown option"
+                                  ? "Usage: pictarn-icon COMMAND ARGUMENTS... (pictarn-icon --help lists them)\n"
+                                  : "";
+    ASSERT_GE(r.err.size(), usage.size()) << r.err;
+    EXPECT_EQ(r.err.substr(r.err.size() - usage.size()), usage) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end() - static_cast<long>(usage.size()), '\n'), 1) << r.err;
+    EXPECT_NE(r.err.find(says), std::string::npos) << r.err;
+}
+
 class PictarnIcon : public testing::Test {
 protected:
     fs::path dir;

@@ -651,18 +651,7 @@ TEST_F(Theme, ErrorsSayOneLineAndLeaveTheOutputAsItWas) {
         std::string line;
         for (const std::string& a : c.args) line += a + " ";
         SCOPED_TRACE(line);
-        const Ran r = tool(c.args);
-        EXPECT_EQ(r.status, c.status);
-        EXPECT_EQ(r.out, "");
-        EXPECT_EQ(r.err.rfind("pictarn-icon: ", 0), 0u) << r.err;
-        // One line of its own; after an unknown option, the short usage.
-        const std::string usage = std::string(c.says) == "unknown option"
-                                      ? "Usage: pictarn-icon COMMAND ARGUMENTS... (pictarn-icon --help lists them)\n"
-                                      : "";
-        ASSERT_GE(r.err.size(), usage.size()) << r.err;
-        EXPECT_EQ(r.err.substr(r.err.size() - usage.size()), usage) << r.err;
-        EXPECT_EQ(std::count(r.err.begin(), r.err.end() - static_cast<long>(usage.size()), '\n'), 1) << r.err;
-        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        expect_error(tool(c.args), c.status, c.says);
         EXPECT_EQ(snapshot(out), before);
         EXPECT_EQ(leftovers(), std::vector<std::string>{});
         EXPECT_FALSE(fs::exists(at("a-file/deeper")));

@@ -1,8 +1,10 @@
 #include "replay_harness.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +16,7 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 extern char** environ;
 
@@ -209,6 +212,36 @@ std::vector<long> times(const Outcome& r, const std::string& word) {
         if (rest == word || rest.compare(0, word.size() + 1, word + " ") == 0) t.push_back(std::stol(l.substr(0, sp)));
     }
     return t;
+}
+
+Outcome ReplayTest::run_with_change(const std::string& script, const std::function<void()>& change) {
+    const fs::path pipe = dir / "sync.fifo";
+    EXPECT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const int fd = open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+    EXPECT_GE(fd, 0);
+    std::thread reader([&] {
+        std::vector<char> buf(1 << 16);
+        size_t got = 0;
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (std::chrono::steady_clock::now() < limit) {
+            pollfd p{fd, POLLIN, 0};
+            poll(&p, 1, 10);
+            const ssize_t n = read(fd, buf.data(), buf.size());
+            if (n > 0) {
+                if (got == 0) change();
+                got += static_cast<size_t>(n);
+            } else if (n == 0 && got > 0) {
+                break;
+            } else {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        }
+    });
+    const Outcome r = run(script);
+    reader.join();
+    close(fd);
+    fs::remove(pipe);
+    return r;
 }
 
 std::string at(int x, int y, int ms) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -49,6 +50,9 @@ protected:
 
     // Run a script in the working directory; env holds environment variables to set.
     Outcome run(const std::string& script, const std::map<std::string, std::string>& env = {});
+    // Run a script that writes its screen once into "sync.fifo": the replay stops there
+    // until the pipe is read, and change() runs first, while the editor waits.
+    Outcome run_with_change(const std::string& script, const std::function<void()>& change);
     Screen screen(const std::string& name) const;
     Shot shot(const std::string& name) const;  // a `shot` written as .ppm
     std::vector<uint8_t> bytes(const std::string& name) const;

@@ -2,7 +2,6 @@
 // through the program's own reader. Whatever the bytes, the reader must stay inside its
 // target, and what it delivers must follow the stored form's rules: checked here against a
 // plain model of those rules.
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -12,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz_input.h"
 #include "platform/binfile.h"
 #include "records/icon_record.h"
 
@@ -37,15 +37,9 @@ std::vector<uint8_t> model(const uint8_t* data, size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const int fd = memfd_create("icon", 0);
-    if (fd < 0) return 0;
-    size_t done = 0;
-    while (done < size) {
-        const ssize_t n = write(fd, data + done, size - done);
-        if (n <= 0) break;
-        done += static_cast<size_t>(n);
-    }
-    const std::string name = "/proc/self/fd/" + std::to_string(fd);
+    int fd = -1;
+    const std::string name = bytes_as_file(data, size, fd);
+    if (name.empty()) return 0;
     binfile::File* f = binfile::open_read(name.c_str());
     if (!f) fault("cannot open the bytes");
     const std::vector<uint8_t> expect = model(data, size);

@@ -5,7 +5,6 @@
 // the same by either. Memory and time per input are bounded by the fuzzer's limits
 // (scripts/fuzz.sh), so that a file which makes the reader inflate or allocate without
 // end is a finding.
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -14,6 +13,7 @@
 #include <cstring>
 #include <string>
 
+#include "fuzz_input.h"
 #include "pictarn_icon/icon_tool.h"
 
 namespace {
@@ -27,15 +27,9 @@ namespace {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace pictarn_icon;
-    const int fd = memfd_create("png", 0);
-    if (fd < 0) return 0;
-    size_t done = 0;
-    while (done < size) {
-        const ssize_t n = write(fd, data + done, size - done);
-        if (n <= 0) break;
-        done += static_cast<size_t>(n);
-    }
-    const std::string name = "/proc/self/fd/" + std::to_string(fd);
+    int fd = -1;
+    const std::string name = bytes_as_file(data, size, fd);
+    if (name.empty()) return 0;
     // The pixels sit between two guards; the reader may write only the pixels.
     struct Guarded {
         uint8_t before[64];

@@ -1,0 +1,22 @@
+// The fuzzer's bytes as a file that the readers open by name, as they open files on disk.
+#pragma once
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <string>
+
+// An anonymous file holding the bytes; its descriptor goes to fd (the caller closes it),
+// its name is returned. Empty when no such file can be made.
+inline std::string bytes_as_file(const uint8_t* data, size_t size, int& fd) {
+    fd = memfd_create("fuzz-input", 0);
+    if (fd < 0) return {};
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t n = write(fd, data + done, size - done);
+        if (n <= 0) break;
+        done += static_cast<size_t>(n);
+    }
+    return "/proc/self/fd/" + std::to_string(fd);
+}
