@@ -5,8 +5,15 @@
 set(PICTARN_ICON_ROOT "${CMAKE_CURRENT_LIST_DIR}/..")
 
 find_package(PNG REQUIRED)
-find_package(PkgConfig REQUIRED)
-pkg_check_modules(XCURSOR REQUIRED IMPORTED_TARGET xcursor)
+if(WIN32)
+  # No libXcursor there: X cursor files come from our writer with the same calls.
+  include(${PICTARN_ICON_ROOT}/tools/xcursor_writer/xcursor_writer.cmake)
+  set(PICTARN_ICON_XCURSOR pictarn_xcursor_writer)
+else()
+  find_package(PkgConfig REQUIRED)
+  pkg_check_modules(XCURSOR REQUIRED IMPORTED_TARGET xcursor)
+  set(PICTARN_ICON_XCURSOR PkgConfig::XCURSOR)
+endif()
 
 # The icon record reader/writer and the binary file layer: the project's library when it
 # has one, else built here from the same sources.
@@ -35,7 +42,7 @@ target_include_directories(pictarn_icon_core PUBLIC
   ${PICTARN_ICON_ROOT}/src/platform)
 target_compile_features(pictarn_icon_core PUBLIC cxx_std_20)
 target_compile_options(pictarn_icon_core PRIVATE -Wall -Wextra)
-target_link_libraries(pictarn_icon_core PUBLIC ${PICTARN_ICON_FILES} PNG::PNG PkgConfig::XCURSOR)
+target_link_libraries(pictarn_icon_core PUBLIC ${PICTARN_ICON_FILES} PNG::PNG ${PICTARN_ICON_XCURSOR})
 
 add_executable(pictarn-icon ${PICTARN_ICON_ROOT}/tools/pictarn_icon.cpp)
 target_compile_options(pictarn-icon PRIVATE -Wall -Wextra)

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace binfile {
@@ -38,6 +39,15 @@ bool close(File* f);
 bool replace(const char* from, const char* to);
 // Remove a file; failures are ignored.
 void remove(const char* name);
+
+// Write a file whole or not at all: `fill` writes the contents into a new file beside
+// `name`, which takes the place of `name` only once it was written, synced and closed
+// without error; on any failure the new file is removed and an existing file is left as it
+// was. An existing file is treated as opening it for writing would treat it: one that may
+// not be written is refused, and the new one keeps what the system lets us keep of it (on
+// POSIX systems its permission bits, and a symbolic link is followed, so that the file is
+// replaced where it lies; on Windows its attributes). False, with errno set, on failure.
+bool write_whole(const char* name, const std::function<bool(File*)>& fill);
 
 // A fault seam for tests: each counter, when positive, counts down on every call of its
 // kind and makes the call that brings it to zero fail (errno EIO, or ENOSPC for writes).
