@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # The Windows build, tested under wine: makes build-windows (scripts/windows.sh) and, on an
-# X server of its own, in a wine prefix of its own (build-windows/wine-test; HOME beside it):
+# X server of its own, in a wine prefix of its own (build-windows/wine-test; HOME beside it),
+# the programs taken from the zip, unpacked:
+#   0. the zip's files, cur.dat and the samples equal to the Linux build's, the programs'
+#      imports, kinds and resources (tests/windows/package_test.py);
 #   1. the end-to-end suite (the Linux build's e2e_tests) against pictarn-replay.exe, with
 #      the few tests of POSIX-only behaviour left out (listed below, each with why);
 #   2. pictarn-icon.exe against the Linux pictarn-icon: equal outputs for every sample
@@ -14,7 +17,7 @@
 #   scripts/windows-test.sh [LINUX_BUILD_DIR]    (default build-tests, as scripts/test.sh)
 # The Linux build needs e2e_tests, pictarn-icon, pictarn and cur.dat; what is missing is
 # built there with the test command's settings. Closes with
-# "windows-tests: N passed, N failed" over the four parts' cases.
+# "windows-tests: N passed, N failed" over the parts' cases.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 linux=${1:-$root/build-tests}
@@ -39,12 +42,11 @@ fi
 
 # ---- on the X server ----------------------------------------------------------------------
 
-build="$out/build"
 work="$out/wine-test"
 export PICTARN_WINEPREFIX="$work/prefix"
 export PICTARN_WINEHOME="$work/home"
 wine_env() { env WINEPREFIX="$PICTARN_WINEPREFIX" HOME="$PICTARN_WINEHOME" "$@"; }
-mkdir -p "$PICTARN_WINEHOME"
+mkdir -p "$PICTARN_WINEHOME" "$PICTARN_WINEPREFIX"
 wine_env wineserver -k 2>/dev/null || true  # a server left from an earlier run ends
 wine_env wineserver -p
 trap 'wine_env wineserver -k 2>/dev/null || true' EXIT
@@ -54,6 +56,12 @@ echo "wine: prefix ready in $(($(date +%s) - t)) s"
 
 passed=0
 failed=0
+# The programs as they are shipped: the zip, unpacked.
+version=$(sed -n 's/^project(pictarn VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
+name="pictarn-$version-windows-x86_64"
+rm -rf "$work/unzipped"
+unzip -q "$out/$name.zip" -d "$work/unzipped"
+app="$work/unzipped/$name"
 # Adds a part's "N passed, N failed" to the totals.
 count() {
   local line
@@ -65,6 +73,13 @@ count() {
   passed=$((passed + $(sed -E 's/.*: ([0-9]+) passed.*/\1/' <<<"$line")))
   failed=$((failed + $(sed -E 's/.* ([0-9]+) failed.*/\1/' <<<"$line")))
 }
+
+# ---- 0. what the zip holds ----------------------------------------------------------------
+
+python3 "$root/tests/windows/package_test.py" --app "$app" --linux-build "$linux" --version "$version" \
+  >"$work/package.log" 2>&1 || true
+grep -v '^ok' "$work/package.log" || true
+count "$work/package.log"
 
 # ---- 1. the end-to-end suite against pictarn-replay.exe ----------------------------------
 
@@ -87,7 +102,7 @@ mkdir -p "$results"
 pids=()
 for ((i = 0; i < shards; i++)); do
   GTEST_TOTAL_SHARDS=$shards GTEST_SHARD_INDEX=$i PICTARN_REPLAY_SYSTEM=windows \
-    PICTARN_REPLAY_CMD="$root/scripts/wine-run.sh $build/pictarn-replay.exe" \
+    PICTARN_REPLAY_CMD="$root/scripts/wine-run.sh $app/pictarn-replay.exe" \
     "$linux/e2e_tests" --gtest_filter="$filter" --gtest_output="json:$results/shard-$i.json" \
     >"$results/shard-$i.log" 2>&1 &
   pids+=($!)
@@ -125,7 +140,7 @@ count "$results/summary.txt"
 
 t=$(date +%s)
 python3 "$root/tests/windows/wine_icon_test.py" --linux "$linux/pictarn-icon" \
-  --windows "$root/scripts/wine-run.sh $build/pictarn-icon.exe" --samples "$linux/samples" \
+  --windows "$root/scripts/wine-run.sh $app/pictarn-icon.exe" --samples "$linux/samples" \
   >"$work/icon.log" 2>&1 || true
 grep -v '^ok' "$work/icon.log" || true
 echo "wine icon: $(($(date +%s) - t)) s"
@@ -135,8 +150,8 @@ count "$work/icon.log"
 
 t=$(date +%s)
 python3 "$root/tests/windows/wine_window_test.py" --linux-program "$linux/pictarn" \
-  --windows-program "$build/pictarn.exe" --wine-run "$root/scripts/wine-run.sh" \
-  --cur-dat "$build/cur.dat" --font "$root/data/font8x8.txt" --artifacts "$work/window" \
+  --windows-program "$app/pictarn.exe" --wine-run "$root/scripts/wine-run.sh" \
+  --cur-dat "$app/cur.dat" --font "$root/data/font8x8.txt" --artifacts "$work/window" \
   >"$work/window.log" 2>&1 || true
 cat "$work/window.log"
 echo "wine window: $(($(date +%s) - t)) s"
@@ -146,7 +161,6 @@ count "$work/window.log"
 
 wine_env wineserver -k 2>/dev/null || true
 t=$(date +%s)
-version=$(sed -n 's/^project(pictarn VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
 python3 "$root/tests/windows/installer_test.py" --setup "$out/pictarn-$version-setup.exe" \
   --wine-run "$root/scripts/wine-run.sh" --work "$out/wine-install" --font "$root/data/font8x8.txt" \
   >"$work/installer.log" 2>&1 || true

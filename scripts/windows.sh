@@ -142,7 +142,7 @@ echo "windows: built with $(paste -sd, "$prefix/versions.txt" | sed 's/,/, /g') 
 export PICTARN_WINEPREFIX="$out/wine/prefix"
 unset DISPLAY WAYLAND_DISPLAY
 wine_env() { env WINEPREFIX="$PICTARN_WINEPREFIX" HOME="$out/wine/home" "$@"; }
-mkdir -p "$out/wine/home"
+mkdir -p "$out/wine/home" "$PICTARN_WINEPREFIX"
 wine_env wineserver -p 2>/dev/null || true  # (or one is running there already)
 trap 'wine_env wineserver -k 2>/dev/null || true' EXIT
 # The first program of a session starts wine's own services, which must not hold the
