@@ -163,6 +163,7 @@ wine_env wineserver -k 2>/dev/null || true
 t=$(date +%s)
 python3 "$root/tests/windows/installer_test.py" --setup "$out/pictarn-$version-setup.exe" \
   --wine-run "$root/scripts/wine-run.sh" --work "$out/wine-install" --font "$root/data/font8x8.txt" \
+  --cur-dat "$app/cur.dat" \
   >"$work/installer.log" 2>&1 || true
 cat "$work/installer.log"
 echo "wine installer: $(($(date +%s) - t)) s"
