@@ -13,6 +13,10 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 ctest --output-on-failure -j "$(nproc)" --timeout 600
 # The editor in a real X window, driven with real pointer moves, clicks and keys.
 "$root/scripts/window-test.sh" "$build"
+# The Windows build (cross-built into build-windows) under wine: the end-to-end suite
+# against pictarn-replay.exe, pictarn-icon.exe's outputs, pictarn.exe in its window, and
+# the installer.
+"$root/scripts/windows-test.sh" "$build"
 # The editor in a web page, driven in headless Chromium.
 "$root/scripts/web-test.sh"
 # The record reader under the fuzzer for about a minute; any finding fails the run.

@@ -65,7 +65,7 @@ app="$work/unzipped/$name"
 # Adds a part's "N passed, N failed" to the totals.
 count() {
   local line
-  line=$(grep -E '^[a-z -]+: [0-9]+ passed, [0-9]+ failed' "$1" | tail -n 1)
+  line=$(grep -E '^[a-z0-9 -]+: [0-9]+ passed, [0-9]+ failed' "$1" | tail -n 1 || true)
   if [[ -z "$line" ]]; then
     failed=$((failed + 1))
     return
