@@ -14,8 +14,9 @@ enable_language(RC)
 set(PICTARN_WINDOWS_DIR ${PROJECT_SOURCE_DIR}/packaging/windows)
 set(PICTARN_WINDOWS_OUT ${CMAKE_BINARY_DIR}/windows)
 
+find_package(PNG REQUIRED)
 add_executable(make_ico ${PICTARN_WINDOWS_DIR}/make_ico.cpp)
-target_link_libraries(make_ico PRIVATE pictarn_files PNG::PNG)
+target_link_libraries(make_ico PRIVATE pictarn_records PNG::PNG)
 
 # The application's icon is the pencil, that of its files the arrow.
 set(PICTARN_APP_ICO ${PICTARN_WINDOWS_OUT}/pictarn.ico)
@@ -30,6 +31,7 @@ foreach(pair "pen;${PICTARN_APP_ICO}" "arrow;${PICTARN_ICN_ICO}")
     COMMENT "Windows icon from ${sample}.icn")
 endforeach()
 add_custom_target(pictarn_windows_icons DEPENDS ${PICTARN_APP_ICO} ${PICTARN_ICN_ICO})
+add_dependencies(pictarn_windows_icons pictarn_data)
 
 # The numeric version of the resources: major, minor, 0, 0 ("2.02" is 2,2,0,0).
 math(EXPR pictarn_minor "${PROJECT_VERSION_MINOR} + 0")
@@ -51,7 +53,7 @@ function(pictarn_windows_program target description)
   set(rc ${PICTARN_WINDOWS_OUT}/${target}.rc)
   configure_file(${PICTARN_WINDOWS_DIR}/program.rc.in ${rc} @ONLY)
   target_sources(${target} PRIVATE ${rc})
-  set_source_files_properties(${rc} PROPERTIES
+  set_source_files_properties(${rc} TARGET_DIRECTORY ${target} PROPERTIES
     OBJECT_DEPENDS "${PICTARN_APP_ICO};${PICTARN_ICN_ICO};${PICTARN_MANIFEST}")
   add_dependencies(${target} pictarn_windows_icons)
 endfunction()

@@ -13,6 +13,11 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 ctest --output-on-failure -j "$(nproc)" --timeout 600
 # The editor in a real X window, driven with real pointer moves, clicks and keys.
 "$root/scripts/window-test.sh" "$build"
+# The same window in a Wayland session, through SDL's Wayland driver and EGL.
+"$root/scripts/wayland-test.sh" "$build"
+# The installed programs and the Debian package: validators, file type, thumbnailer and
+# the installed editor in a real window.
+"$root/scripts/install-test.sh" "$build"
 # The Windows build (cross-built into build-windows) under wine: the end-to-end suite
 # against pictarn-replay.exe, pictarn-icon.exe's outputs, pictarn.exe in its window, and
 # the installer.

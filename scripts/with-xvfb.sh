@@ -45,5 +45,8 @@ if [[ -z "$display" ]]; then
   exit 1
 fi
 status=0
+# The command is for this server alone: a Wayland desktop it was started from is not
+# offered to it (the window program would take that first).
+unset WAYLAND_DISPLAY
 DISPLAY="$display" "$@" || status=$?
 exit "$status"

@@ -13,30 +13,25 @@ namespace {
 
 class AboutScreen : public ReplayTest {};
 
-// A script written against absolute times (ms), every command at the time given.
+// A script written against absolute times (ms), every step at the time given.
 struct Script {
     std::string text;
     long now = 0;
     Script& to(long t) {
         EXPECT_GE(t, now);
-        if (t > now) text += "wait " + std::to_string(t - now) + "\n";
-        now = t;
+        return t > now ? add(wait(static_cast<int>(t - now))) : *this;
+    }
+    // Script steps from now on.
+    Script& add(const std::string& steps) {
+        text += steps;
+        now += static_cast<long>(duration(steps));
         return *this;
     }
-    Script& line(const std::string& l) {
-        text += l + "\n";
-        return *this;
-    }
-    Script& mouse(int x, int y, int b) {
-        return line("mouse " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(b));
-    }
-    // A left press seen by exactly one poll (the one that ends at t + 2), the pointer then
-    // going back to the quiet spot.
-    Script& press_at(long t, int x, int y) {
-        to(t - 4).mouse(x, y, 0);
-        to(t).mouse(x, y, 1);
-        to(t + 2).mouse(kQuietX, kQuietY, 0);
-        return *this;
+    Script& line(const std::string& l) { return add(l + "\n"); }
+    // The buttons go down at (x, y) at t, the pointer standing there from t - 4, and are
+    // held for hold_ms; the pointer then goes back to the quiet spot.
+    Script& press_at(long t, int x, int y, int buttons, int hold_ms) {
+        return to(t - 4).add(at(x, y, 4) + press(x, y, buttons, hold_ms) + at(kQuietX, kQuietY, 0));
     }
     static constexpr int kQuietX = 600, kQuietY = 440;  // black, off the grid and the tools
 };
@@ -47,8 +42,8 @@ constexpr long kFade = 7700;
 
 Script opening() {
     Script s;
-    s.mouse(Script::kQuietX, Script::kQuietY, 0).to(10).line("indices start.bin");
-    s.press_at(kHelp, 140, 30);
+    s.add(at(Script::kQuietX, Script::kQuietY, 10)).line("indices start.bin");
+    s.press_at(kHelp, 140, 30, 1, 2);
     return s;
 }
 
@@ -158,8 +153,8 @@ TEST_F(AboutScreen, CreditLinesFadeInAndOutOneAfterAnother) {
     // first line again after the eleventh.
     Script s = opening();
     // Mouse buttons do nothing on the About screen.
-    s.press_at(kStart + 1000, 250, 250);
-    s.press_at(kStart + 2000, 140, 30);
+    s.press_at(kStart + 1000, 250, 250, 1, 2);
+    s.press_at(kStart + 2000, 140, 30, 1, 2);
     for (int k = 0; k <= 11; ++k) s.to(kStart + kFade * k + 3300).line("indices peak" + std::to_string(k) + ".bin");
     s.to(kStart + kFade * 12);
     const Outcome r = run(s.text);
@@ -259,8 +254,8 @@ TEST_F(AboutScreen, AKeyEndsItAfterTheLineAndIsLeftForTheNextRead) {
     s.to(kStart + kFade).line("indices last.bin");
     s.to(kStart + kFade + 2).line("indices back.bin");
     s.to(kStart + kFade + 10).line("shot back.ppm");
-    s.press_at(kStart + kFade + 100, 580, 150);
-    s.press_at(kStart + kFade + 1000, 550, 150);
+    s.press_at(kStart + kFade + 100, 580, 150, 1, 2);
+    s.press_at(kStart + kFade + 1000, 550, 150, 1, 2);
     s.to(kStart + kFade + 1100);
     const Outcome r = run(s.text);
     ASSERT_EQ(r.status, 0) << r.err;
@@ -299,16 +294,16 @@ TEST_F(AboutScreen, AWaitingKeyRestartsAtOnceAndTheDrawingSurvives) {
     // grid comes back empty; Undo and Apply show the drawing and its undo record are
     // still there, and Apply takes the waiting key.
     Script s;
-    s.mouse(Script::kQuietX, Script::kQuietY, 0).to(10).line("indices start.bin");
-    s.press_at(20, 190, 120).press_at(40, 210, 140);
-    s.to(56).mouse(190, 120, 0).to(60).mouse(190, 120, 2).to(62).mouse(Script::kQuietX, Script::kQuietY, 0);
+    s.add(at(Script::kQuietX, Script::kQuietY, 10)).line("indices start.bin");
+    s.press_at(20, 190, 120, 1, 2).press_at(40, 210, 140, 1, 2);
+    s.press_at(60, 190, 120, 2, 2);
     s.to(80).line("key 65");
-    s.press_at(100, 140, 30);
+    s.press_at(100, 140, 30, 1, 2);
     s.to(104).line("indices back.bin");
-    s.press_at(200, 580, 205);
+    s.press_at(200, 580, 205, 1, 2);
     s.to(220).line("indices undone.bin");
-    s.press_at(300, 580, 150);
-    s.press_at(1000, 550, 150);
+    s.press_at(300, 580, 150, 1, 2);
+    s.press_at(1000, 550, 150, 1, 2);
     s.to(1100);
     const Outcome r = run(s.text);
     ASSERT_EQ(r.status, 0) << r.err;

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "binfile.h"
-#include "icon_record.h"
+#include "platform/binfile.h"
+#include "records/icon_record.h"
 #include "replay_harness.h"
 #include "screen_text.h"
 
@@ -95,7 +95,7 @@ TEST_F(BadInput, CurDatOfAnyBytes) {
         } else {
             EXPECT_EQ(short_records, 0);
         }
-        const Outcome r = run("indices s.bin\nwait 10\n" + press(550, 150, 1, 20));
+        const Outcome r = run("indices s.bin\nwait 10\n" + click(550, 150, 1, 4, 20));
         ASSERT_FALSE(r.timed_out);
         ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_TRUE(sanitizer_quiet(r)) << r.err;
@@ -110,8 +110,8 @@ TEST_F(BadInput, CurDatOfAnyBytes) {
 // at the start and at every restart, and the file is never taken into memory whole.
 TEST_F(BadInput, HugeCurDatIsReadOnlyAsFarAsTheSixRecords) {
     // New confirmed with [Y] restarts the editor, which reads "cur.dat" again.
-    const std::string script = "indices s.bin\nwait 10\n" + press(553, 207, 1, 50) + press(280, 262, 1, 50) +
-                               at(20, 300, 0, 50) + "indices again.bin\nwait 10\n";
+    const std::string script = "indices s.bin\nwait 10\n" + click(553, 207, 1, 4, 50) + click(280, 262, 1, 4, 50) +
+                               at(20, 300, 50) + "indices again.bin\nwait 10\n";
     const Outcome normal = run(script);
     ASSERT_EQ(normal.status, 0) << normal.err;
     int short_records = 0;
@@ -144,30 +144,47 @@ TEST_F(BadInput, ValuesOutsideTheColourIndicesShowByTheirLowFourBits) {
     const std::vector<uint8_t> file = stored(odd);
     write("odd.icn", file);
     // Open, preview the file, OK; over the grid (the preview image is repainted); paint cell
-    // (0,4), which holds 0x7FF5, white; Undo; Save the drawing as "copy".
-    const std::string script = click(580, 178) + click(250, 209) + "indices browse.bin\n" + click(365, 241) +
-                               at(300, 300, 0, 20) + "indices grid.bin\n" + click(250, 100) +
-                               "indices painted.bin\n" + click(580, 206) + "indices undone.bin\n" +
-                               click(553, 178) + key("99 111 112 121 13", 400) + click(250, 262, 1, 100);
+    // (0,4), which holds 0x7FF5, white; Undo; Save the drawing as "copy". Then paint cell
+    // (0,1), which holds 0x0104 and shows red, and its neighbour (0,0).
+    const std::string script = click(580, 178, 1, 2, 20) + click(250, 209, 1, 2, 20) + "indices browse.bin\n" +
+                               click(365, 241, 1, 2, 20) + at(300, 300, 20) + "indices grid.bin\n" +
+                               click(250, 100, 1, 2, 20) + "indices painted.bin\n" + click(580, 206, 1, 2, 20) +
+                               "indices undone.bin\n" + click(553, 178, 1, 2, 20) + key("99 111 112 121 13", 400) +
+                               click(250, 262, 1, 2, 100) + click(cx(1), cy(0), 1, 2, 20) +
+                               click(cx(0), cy(0), 1, 2, 20) + at(300, 300, 20) + "indices red.bin\n";
     const Outcome r = run(script);
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(sanitizer_quiet(r)) << r.err;
     EXPECT_TRUE(r.events("sound").empty()) << r.out;
     const Screen browse = screen("browse.bin"), grid = screen("grid.bin");
-    const Screen painted = screen("painted.bin"), undone = screen("undone.bin");
+    const Screen painted = screen("painted.bin"), undone = screen("undone.bin"), red = screen("red.bin");
+    auto square = [](const Screen& s, int r, int c, int colour) {
+        return s.all(161 + 20 * c, 91 + 20 * r, 179 + 20 * c, 109 + 20 * r, colour);
+    };
     for (int rr = 0; rr < 16; ++rr)
         for (int c = 0; c < 16; ++c) {
             SCOPED_TRACE("cell " + std::to_string(rr) + "," + std::to_string(c));
             const int want = odd[rr][c] & 15;
             EXPECT_EQ(browse.at(357 + c, 215 + rr), want);
             EXPECT_EQ(grid.at(560 + c, 380 + rr), want);
-            // The middle of the cell's square, and a corner of its inside.
-            EXPECT_EQ(grid.at(170 + 20 * c, 100 + 20 * rr), want);
-            EXPECT_EQ(grid.at(161 + 20 * c, 91 + 20 * rr), want);
+            EXPECT_TRUE(square(grid, rr, c, want));
         }
+    // Red squares merge with the grid lines; every line stays whole around the others.
+    for (int k = 0; k <= 16; ++k) {
+        EXPECT_TRUE(grid.all(160, 90 + 20 * k, 480, 90 + 20 * k, 4)) << k;
+        EXPECT_TRUE(grid.all(160 + 20 * k, 90, 160 + 20 * k, 410, 4)) << k;
+    }
     EXPECT_EQ(painted.at(250, 100), 15);
     EXPECT_EQ(undone.at(250, 100), 5);  // 0x7FF5 again
     EXPECT_EQ(bytes("copy.icn"), file);
+    // Painting a red square changes the drawing and the preview, but not the square: its
+    // pixels are of the border colour. Its neighbour fills within the lines.
+    EXPECT_EQ(red.at(560 + 1, 380), 15);
+    EXPECT_TRUE(square(red, 0, 1, 4));
+    EXPECT_EQ(red.at(560, 380), 15);
+    EXPECT_TRUE(square(red, 0, 0, 15));
+    EXPECT_TRUE(square(red, 1, 0, 4));
+    EXPECT_TRUE(square(red, 1, 1, odd[1][1] & 15));
 }
 
 // 10,000 icon files, and beside them names that are not listed: longer than 12 bytes (also
@@ -211,15 +228,15 @@ TEST_F(BadInput, ACrowdedDirectoryListsTheFirstTwentyFiveValidNamesSorted) {
         numbers.push_back(100 + k);
     }
     // Each page: its names first, then a click on every row; Down to the next page.
-    std::string script = click(580, 178);
+    std::string script = click(580, 178, 1, 2, 20);
     for (int page = 0; page < 4; ++page) {
-        if (page > 0) script += click(325, 266);
+        if (page > 0) script += click(325, 266, 1, 2, 20);
         script += "indices page" + std::to_string(page) + ".bin\n";
         for (int row = 0; row < 7; ++row)
-            script += click(250, 209 + 10 * row) + "indices p" + std::to_string(page) + "r" + std::to_string(row) +
-                      ".bin\n";
+            script += click(250, 209 + 10 * row, 1, 2, 20) + "indices p" + std::to_string(page) + "r" +
+                      std::to_string(row) + ".bin\n";
     }
-    script += click(360, 261);
+    script += click(360, 261, 1, 2, 20);
     const Outcome r = run(script);
     ASSERT_FALSE(r.timed_out);
     ASSERT_EQ(r.status, 0) << r.err;

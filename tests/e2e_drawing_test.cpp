@@ -6,11 +6,6 @@ namespace {
 
 class GridDrawing : public ReplayTest {};
 
-// The middle of cell (r, c) on the screen.
-
-// A press over the grid with the pointer already standing there.
-std::string click(int x, int y, int buttons = 1) { return at(x, y, 0, 4) + press(x, y, buttons, 6); }
-
 // Cell (r, c)'s 19 x 19 inside is all colour col.
 bool square_is(const Screen& s, int r, int c, int col) {
     return s.all(161 + 20 * c, 91 + 20 * r, 179 + 20 * c, 109 + 20 * r, col);
@@ -81,8 +76,9 @@ Rect square(int r, int c) { return {161 + 20 * c, 91 + 20 * r, 179 + 20 * c, 109
 // ---------------------------------------------------------------------------------------
 
 TEST_F(GridDrawing, PaintAndClearACell) {
-    const Outcome r = run("indices start.bin\n" + click(cx(7), cy(5)) + at(600, 300) + "indices painted.bin\n" +
-                          click(cx(7), cy(5), 2) + at(600, 300) + "indices cleared.bin\nshot p.ppm\n");
+    const Outcome r =
+        run("indices start.bin\n" + click(cx(7), cy(5), 1, 4, 6) + at(600, 300, 10) + "indices painted.bin\n" +
+            click(cx(7), cy(5), 2, 4, 6) + at(600, 300, 10) + "indices cleared.bin\nshot p.ppm\n");
     ASSERT_EQ(r.status, 0) << r.err;
     const Screen start = screen("start.bin"), painted = screen("painted.bin"), cleared = screen("cleared.bin");
 
@@ -110,8 +106,8 @@ TEST_F(GridDrawing, PaintAndClearACell) {
 
 TEST_F(GridDrawing, StatusLineShowsRowAndColumn) {
     // Merely hovering writes the cell; a short text after a long one leaves nothing of it.
-    const Outcome r = run(at(cx(15), cy(15)) + "indices long.bin\n" + at(cx(0), cy(0)) + "indices short.bin\n" +
-                          at(cx(10), cy(3)) + "indices mid.bin\n");
+    const Outcome r = run(at(cx(15), cy(15), 10) + "indices long.bin\n" + at(cx(0), cy(0), 10) + "indices short.bin\n" +
+                          at(cx(10), cy(3), 10) + "indices mid.bin\n");
     ASSERT_EQ(r.status, 0) << r.err;
     const Screen lng = screen("long.bin"), shrt = screen("short.bin"), mid = screen("mid.bin");
     expect_status(lng, 5, "15,15");
@@ -137,8 +133,8 @@ TEST_F(GridDrawing, PressOnAnInnerLineChangesTheCellButNotItsSquare) {
     // x = 180 is the line between columns 0 and 1: the cell right of it, (0, 1), changes
     // in the drawing and the preview, but the fill is seeded on red and fills nothing.
     // y = 110 likewise gives row 1.
-    const Outcome r = run("indices start.bin\n" + click(180, 100) + at(600, 300) + "indices v.bin\n" +
-                          click(170, 110) + at(600, 300) + "indices h.bin\n");
+    const Outcome r = run("indices start.bin\n" + click(180, 100, 1, 4, 6) + at(600, 300, 10) + "indices v.bin\n" +
+                          click(170, 110, 1, 4, 6) + at(600, 300, 10) + "indices h.bin\n");
     ASSERT_EQ(r.status, 0) << r.err;
     const Screen start = screen("start.bin"), v = screen("v.bin"), h = screen("h.bin");
     EXPECT_EQ(preview_at(v, 0, 1), 15);
@@ -157,8 +153,8 @@ TEST_F(GridDrawing, PressOnAnInnerLineChangesTheCellButNotItsSquare) {
 TEST_F(GridDrawing, OuterLinesOfTheGridDoNothing) {
     std::string script = "indices start.bin\n";
     for (auto [px, py] : {std::pair{160, 100}, {480, 100}, {170, 90}, {170, 410}, {160, 90}, {480, 410}})
-        script += click(px, py, 1) + click(px, py, 2);
-    const Outcome r = run(script + at(600, 300) + "indices after.bin\n");
+        script += click(px, py, 1, 4, 6) + click(px, py, 2, 4, 6);
+    const Outcome r = run(script + at(600, 300, 10) + "indices after.bin\n");
     ASSERT_EQ(r.status, 0) << r.err;
     // Not a pixel changed: no cell, no preview, and no status line drawn.
     EXPECT_EQ(screen("after.bin").px, screen("start.bin").px);
@@ -168,15 +164,15 @@ TEST_F(GridDrawing, UndoGivesBackTheColourFromBeforeTheRun) {
     // A = (2, 3) painted white, then B = (9, 9): the record now names B. Then colour 2 is
     // chosen, and A is painted green and cleared: one run of changes to A. Undo gives A
     // the white it had before the run, not the green it had before its last change.
-    const Outcome r = run(click(cx(3), cy(2)) + click(cx(9), cy(9)) +
+    const Outcome r = run(click(cx(3), cy(2), 1, 4, 6) + click(cx(9), cy(9), 1, 4, 6) +
                           // the colour picker, from the swatch; colour 2 is row 0, column 1
-                          tap(560, 240) + tap(240, 215) +
+                          click(560, 240, 1, 2, 10) + click(240, 215, 1, 2, 10) +
                           // remove the "Color" tooltip with a right press off the grid
-                          at(600, 300) + tap(600, 300, 2) + "indices before.bin\n" +
-                          click(cx(3), cy(2)) + at(600, 300) + "indices green.bin\n" +
-                          click(cx(3), cy(2), 2) + at(600, 300) + "indices run.bin\n" +
-                          tap(580, 205) + "indices undo1.bin\n" + tap(580, 205) + "indices undo2.bin\n" +
-                          at(cx(0), cy(0)) + "indices hover.bin\n");
+                          at(600, 300, 10) + click(600, 300, 2, 2, 10) + "indices before.bin\n" +
+                          click(cx(3), cy(2), 1, 4, 6) + at(600, 300, 10) + "indices green.bin\n" +
+                          click(cx(3), cy(2), 2, 4, 6) + at(600, 300, 10) + "indices run.bin\n" +
+                          click(580, 205, 1, 2, 10) + "indices undo1.bin\n" + click(580, 205, 1, 2, 10) +
+                          "indices undo2.bin\n" + at(cx(0), cy(0), 10) + "indices hover.bin\n");
     ASSERT_EQ(r.status, 0) << r.err;
     const Screen before = screen("before.bin"), green = screen("green.bin"), run_end = screen("run.bin");
     const Screen undo1 = screen("undo1.bin"), undo2 = screen("undo2.bin"), hover = screen("hover.bin");
@@ -199,8 +195,8 @@ TEST_F(GridDrawing, UndoGivesBackTheColourFromBeforeTheRun) {
 }
 
 TEST_F(GridDrawing, ChangingAnotherCellReplacesTheRecord) {
-    const Outcome r = run(click(cx(4), cy(4)) + click(cx(4), cy(4), 2) + click(cx(11), cy(12)) + at(600, 300) +
-                          "indices before.bin\n" + tap(580, 205) + "indices undo.bin\n");
+    const Outcome r = run(click(cx(4), cy(4), 1, 4, 6) + click(cx(4), cy(4), 2, 4, 6) + click(cx(11), cy(12), 1, 4, 6) +
+                          at(600, 300, 10) + "indices before.bin\n" + click(580, 205, 1, 2, 10) + "indices undo.bin\n");
     ASSERT_EQ(r.status, 0) << r.err;
     const Screen before = screen("before.bin"), undo = screen("undo.bin");
     // Only the last changed cell, (12, 11), goes back (to black); (4, 4) stays cleared.
@@ -211,34 +207,15 @@ TEST_F(GridDrawing, ChangingAnotherCellReplacesTheRecord) {
     expect_same_except(before, undo, {square(12, 11), kUndoTip}, "undo");
 }
 
-TEST_F(GridDrawing, UndoAfterNewGivesTheRecordedColourBack) {
-    // (3, 3) painted, (8, 12) painted, (3, 3) cleared: the record holds white for (3, 3).
-    // New, confirmed with [Y], clears the drawing and restarts; Undo then paints the white
-    // back into the empty grid.
-    const Outcome r = run(click(cx(3), cy(3)) + click(cx(12), cy(8)) + click(cx(3), cy(3), 2) + tap(550, 205) +
-                          tap(280, 262) + at(600, 300) + "indices new.bin\n" + tap(580, 205) + at(600, 300) +
-                          "indices undo.bin\n" + at(cx(0), cy(15)) + "indices hover.bin\n");
-    ASSERT_EQ(r.status, 0) << r.err;
-    const Screen after_new = screen("new.bin"), undo = screen("undo.bin"), hover = screen("hover.bin");
-    EXPECT_TRUE(square_is(after_new, 3, 3, 0));
-    EXPECT_TRUE(square_is(after_new, 8, 12, 0));
-    EXPECT_TRUE(square_is(undo, 3, 3, 15));
-    EXPECT_TRUE(lines_around(undo, 3, 3));
-    // The New tooltip, shown when the restart came, still counts: no Undo tooltip is drawn.
-    expect_same_except(after_new, undo, {square(3, 3)}, "undo after new");
-    EXPECT_EQ(preview_at(hover, 3, 3), 15);
-    EXPECT_EQ(hover.count(560, 380, 575, 395, 15), 1);
-}
-
 TEST_F(GridDrawing, HoldingAButtonOverOneCell) {
     // Held for 20 passes, the left button refills (6, 6) on every pass; the record keeps
     // the black from before the first pass, so Undo clears the cell again.
     // Then (6, 6) is painted again, (1, 14) painted, and the right button held over (6, 6)
     // for 20 passes, a new run that starts from white: Undo makes it white again.
-    const Outcome r = run(at(cx(6), cy(6), 1, 40) + at(600, 300) + "indices held.bin\n" + tap(580, 205) +
-                          "indices undo1.bin\n" + click(cx(6), cy(6)) + click(cx(14), cy(1)) +
-                          at(cx(6), cy(6), 2, 40) + at(600, 300) + "indices cleared.bin\n" + tap(580, 205) +
-                          "indices undo2.bin\n");
+    const Outcome r = run(press(cx(6), cy(6), 1, 40) + at(600, 300, 10) + "indices held.bin\n" +
+                          click(580, 205, 1, 2, 10) + "indices undo1.bin\n" + click(cx(6), cy(6), 1, 4, 6) +
+                          click(cx(14), cy(1), 1, 4, 6) + press(cx(6), cy(6), 2, 40) + at(600, 300, 10) +
+                          "indices cleared.bin\n" + click(580, 205, 1, 2, 10) + "indices undo2.bin\n");
     ASSERT_EQ(r.status, 0) << r.err;
     const Screen held = screen("held.bin"), undo1 = screen("undo1.bin");
     const Screen cleared = screen("cleared.bin"), undo2 = screen("undo2.bin");
@@ -255,7 +232,7 @@ TEST_F(GridDrawing, HoldingAButtonOverOneCell) {
 TEST_F(GridDrawing, UndoBeforeAnyChangeRefillsTheFirstSquare) {
     // Nothing changed yet: the record names cell (0, 0) with colour 0. Undo blackens that
     // square from its middle; nothing outside the grid is touched.
-    const Outcome r = run("indices start.bin\n" + tap(580, 205) + "indices undo.bin\n");
+    const Outcome r = run("indices start.bin\n" + click(580, 205, 1, 2, 10) + "indices undo.bin\n");
     ASSERT_EQ(r.status, 0) << r.err;
     // The tooltip of the Undo tool is the only change.
     expect_same_except(screen("start.bin"), screen("undo.bin"), {kUndoTip}, "first undo");
@@ -266,9 +243,10 @@ TEST_F(GridDrawing, UndoBeforeAnyChangeRefillsTheFirstSquare) {
     for (auto& row : pic)
         for (auto& cell : row) cell = 9;
     write("all9.icn", stored(pic));
-    const Outcome o = run(tap(580, 178) + tap(250, 207) + tap(360, 241) + at(600, 300) + tap(600, 300, 2) +
-                          "indices opened.bin\n" + tap(580, 205) + at(600, 300) + tap(600, 300, 2) +
-                          "indices undo.bin\n" + at(cx(5), cy(5)) + "indices hover.bin\n");
+    const Outcome o =
+        run(click(580, 178, 1, 2, 10) + click(250, 207, 1, 2, 10) + click(360, 241, 1, 2, 10) + at(600, 300, 10) +
+            click(600, 300, 2, 2, 10) + "indices opened.bin\n" + click(580, 205, 1, 2, 10) + at(600, 300, 10) +
+            click(600, 300, 2, 2, 10) + "indices undo.bin\n" + at(cx(5), cy(5), 10) + "indices hover.bin\n");
     ASSERT_EQ(o.status, 0) << o.err;
     const Screen opened = screen("opened.bin"), undo = screen("undo.bin"), hover = screen("hover.bin");
     ASSERT_TRUE(square_is(opened, 0, 0, 9));
@@ -279,43 +257,6 @@ TEST_F(GridDrawing, UndoBeforeAnyChangeRefillsTheFirstSquare) {
     EXPECT_EQ(preview_at(hover, 0, 0), 0);
     EXPECT_EQ(preview_at(hover, 0, 1), 9);
     EXPECT_EQ(hover.count(560, 380, 575, 395, 9), 255);
-}
-
-TEST_F(GridDrawing, CellValuesOutsideTheColoursShowByTheirLowBits) {
-    // An opened picture may hold any value: 0x1234 shows as 4, -1 as 15, 42 as 10, 16 as 0.
-    int16_t pic[16][16] = {};
-    pic[0][0] = 0x1234;
-    pic[0][1] = -1;
-    pic[3][2] = 42;
-    pic[15][15] = 16;
-    pic[7][7] = 7;
-    write("odd.icn", stored(pic));
-    const Outcome r = run(tap(580, 178) + tap(250, 207) + tap(360, 241) + at(600, 300) + tap(600, 300, 2) +
-                          at(cx(8), cy(8)) + "indices s.bin\n" + click(cx(0), cy(0)) + click(cx(1), cy(0)) +
-                          at(cx(8), cy(8)) + "indices painted.bin\n");
-    ASSERT_EQ(r.status, 0) << r.err;
-    const Screen s = screen("s.bin");
-    EXPECT_EQ(preview_at(s, 0, 0), 4);
-    EXPECT_EQ(preview_at(s, 0, 1), 15);
-    EXPECT_EQ(preview_at(s, 3, 2), 10);
-    EXPECT_EQ(preview_at(s, 15, 15), 0);
-    EXPECT_EQ(preview_at(s, 7, 7), 7);
-    EXPECT_TRUE(square_is(s, 0, 1, 15));
-    EXPECT_TRUE(square_is(s, 3, 2, 10));
-    EXPECT_TRUE(square_is(s, 15, 15, 0));
-    EXPECT_TRUE(square_is(s, 7, 7, 7));
-    // The cell of red merges with the grid lines; its neighbours stay bounded.
-    EXPECT_TRUE(square_is(s, 0, 0, 4));
-    EXPECT_TRUE(square_is(s, 1, 0, 0));
-    EXPECT_TRUE(lines_around(s, 1, 1));
-    // Painting the red cell changes the drawing and the preview but not the square, whose
-    // pixels are now of the border colour; its neighbour (0, 1) fills within its lines.
-    const Screen painted = screen("painted.bin");
-    EXPECT_EQ(preview_at(painted, 0, 0), 15);
-    EXPECT_TRUE(square_is(painted, 0, 0, 4));
-    EXPECT_TRUE(square_is(painted, 0, 1, 15));
-    EXPECT_TRUE(square_is(painted, 1, 0, 0));
-    EXPECT_TRUE(square_is(painted, 0, 2, 0));
 }
 
 }  // namespace

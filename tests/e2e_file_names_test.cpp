@@ -49,8 +49,8 @@ TEST_F(FileNames, TheListedNamesAreThoseThatOpenAgain) {
     write("a.icn", picture(1, pics[1]));
     write("b.icn", picture(2, pics[2]));
     fs::create_directory(dir / "c.icn");
-    const Outcome r = run(click(580, 178) + "indices list.bin\n" + click(250, 209) + "indices chosen.bin\n" +
-                          click(365, 241) + "indices opened.bin\n");
+    const Outcome r = run(click(580, 178, 1, 2, 20) + "indices list.bin\n" + click(250, 209, 1, 2, 20) +
+                          "indices chosen.bin\n" + click(365, 241, 1, 2, 20) + "indices opened.bin\n");
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<std::string> listed =
         on_windows() ? std::vector<std::string>{"a.icn", "b.icn"} : std::vector<std::string>{accented, "a.icn", "b.icn"};
@@ -77,8 +77,8 @@ TEST_F(FileNames, ANameDifferingOnlyInCaseIsAnotherFileOnlyWhereCaseCounts) {
     const std::vector<uint8_t> old(512, 0x07);
     write("hand.icn", old);
     // One cell painted white, then saved as HAND.
-    const Outcome r = run(click(170, 100) + click(553, 178) + "type HAND\n" + key("13") + wait(300) +
-                          click(260, 263) + wait(100));
+    const Outcome r = run(click(170, 100, 1, 2, 20) + click(553, 178, 1, 2, 20) + "type HAND\n" + key("13", 10) +
+                          wait(300) + click(260, 263, 1, 2, 20) + wait(100));
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
     int16_t rec[16][16] = {};

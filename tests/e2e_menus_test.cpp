@@ -1,7 +1,6 @@
 // The File and Options pull-down menus: how they are drawn and erased, which presses close
 // them, the commands of their entries, and the press that closes a menu acting on the rows
 // of the main loop after it.
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -49,13 +48,12 @@ const Menu kOptions = {"Options",
                        117,
                        104};
 
-// Every run starts with the pointer on a black spot away from the grid, the tools and the
-// menu bar, where presses of either button do nothing.
-const std::string kStart = "mouse 300 440 0\nwait 10\n";
-const std::string kAway = at(300, 440, 0, 10);
+// A black spot away from the grid, the tools and the menu bar, where presses of either
+// button do nothing: every run starts with the pointer there, and presses leave it there.
+const std::string kAway = at(300, 440, 10);
 
-std::string open(const Menu& m) { return click(m.lx, m.ly); }
-std::string choose(const Menu& m, int k) { return click(m.entries[k].px, m.entries[k].py); }
+std::string open(const Menu& m) { return click(m.lx, m.ly, 1, 2, 20); }
+std::string choose(const Menu& m, int k) { return click(m.entries[k].px, m.entries[k].py, 1, 2, 20); }
 
 // Where the open menu differs from its drawing: labels in cyan on black with the access
 // letter in yellow, the frame in yellow. Empty when it is drawn as it should be.
@@ -96,26 +94,7 @@ std::string same_outside(const Screen& a, const Screen& b, int left, int top, in
     return {};
 }
 
-// Press, then hold the button for ms more (a poll is 2 ms), release and wait.
-std::string hold(int x, int y, int buttons, int ms) {
-    const std::string p = "mouse " + std::to_string(x) + " " + std::to_string(y) + " ";
-    return p + "0\nwait 4\n" + p + std::to_string(buttons) + "\nwait " + std::to_string(ms) + "\n" + p + "0\nwait 20\n";
-}
-
-// A press seen by one poll, after which the pointer goes straight back to the quiet spot,
-// so that no poll finds it resting where it pressed.
-std::string tap_away(int x, int y) {
-    const std::string p = "mouse " + std::to_string(x) + " " + std::to_string(y) + " ";
-    return p + "0\nwait 4\n" + p + "1\nwait 2\n" + kAway;
-}
-
 bool title_is(const Screen& s, const char* title) { return text_mismatch(s, 205, 189, title, 14, 3, 8).empty(); }
-
-// The arrow of the supplied first tool icon, the default pointer.
-const std::vector<unsigned> kArrow = {
-    0xfbff, 0xf9ff, 0xf8ff, 0xf87f, 0xf83f, 0xf81f, 0xf80f, 0xf807, 0xf803, 0xf80f, 0xf88f, 0xf98f, 0xfbc7, 0xffc7,
-    0xffe7, 0xffff, 0x0400, 0x0600, 0x0700, 0x0780, 0x07c0, 0x07e0, 0x07f0, 0x07f8, 0x07fc, 0x07f0, 0x0770, 0x0670,
-    0x0438, 0x0038, 0x0018, 0x0000};
 
 // ---------------------------------------------------------------------------------------
 
@@ -123,8 +102,8 @@ TEST_F(PullDownMenus, OpenDrawsTheListAndClosingErasesItExactly) {
     for (const Menu* m : {&kFile, &kOptions})
         for (int closing : {1, 2}) {
             SCOPED_TRACE(std::string(m->name) + " closed by button " + std::to_string(closing));
-            const Outcome r = run(kStart + "indices before.bin\n" + open(*m) + "indices open.bin\n" +
-                                  click(300, 440, closing) + "indices after.bin\n");
+            const Outcome r = run(kAway + "indices before.bin\n" + open(*m) + "indices open.bin\n" +
+                                  click(300, 440, closing, 2, 20) + "indices after.bin\n");
             ASSERT_EQ(r.status, 0) << r.err;
             const Screen before = screen("before.bin"), o = screen("open.bin"), after = screen("after.bin");
             EXPECT_EQ(menu_mismatch(o, *m), "");
@@ -148,7 +127,8 @@ TEST_F(PullDownMenus, FileEntriesRunTheirCommands) {
     const Case cases[] = {{0, "Caution!"}, {1, "Open!-"}, {2, "Save!"}, {3, "Message!"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(kFile.entries[c.entry].text);
-        const Outcome r = run(kStart + "indices before.bin\n" + open(kFile) + choose(kFile, c.entry) + "indices box.bin\n");
+        const Outcome r =
+            run(kAway + "indices before.bin\n" + open(kFile) + choose(kFile, c.entry) + "indices box.bin\n");
         ASSERT_EQ(r.status, 0) << r.err;
         const Screen before = screen("before.bin"), box = screen("box.bin");
         EXPECT_TRUE(title_is(box, c.title));
@@ -159,22 +139,22 @@ TEST_F(PullDownMenus, FileEntriesRunTheirCommands) {
 }
 
 TEST_F(PullDownMenus, ExitConfirmedFromTheMenuEndsTheProgram) {
-    const Outcome r = run(kStart + open(kFile) + choose(kFile, 3) + click(280, 262) + "wait 100\n");
+    const Outcome r = run(kAway + open(kFile) + choose(kFile, 3) + click(280, 262, 1, 2, 20) + "wait 100\n");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.events("exit"), std::vector<std::string>{"exit 0"});
     EXPECT_TRUE(r.events("end").empty());
 }
 
 TEST_F(PullDownMenus, NewConfirmedFromTheMenuLeavesNothingOfIt) {
-    const Outcome r = run(kStart + "indices before.bin\n" + click(cx(3), cy(3)) + kAway + open(kFile) +
-                          choose(kFile, 0) + tap_away(280, 262) + "indices after.bin\n");
+    const Outcome r = run(kAway + "indices before.bin\n" + click(cx(3), cy(3), 1, 2, 20) + kAway + open(kFile) +
+                          choose(kFile, 0) + at(280, 262, 4) + press(280, 262, 1, 2) + kAway + "indices after.bin\n");
     ASSERT_EQ(r.status, 0) << r.err;
     // The restarted start-up screen: an empty grid, no menu, no box, no status line.
     EXPECT_EQ(first_difference(screen("before.bin"), screen("after.bin")), "");
 }
 
 TEST_F(PullDownMenus, ArrowHandsOverTheDefaultPointer) {
-    const Outcome r = run(kStart + open(kOptions) + choose(kOptions, 0) + "indices s.bin\n");
+    const Outcome r = run(kAway + open(kOptions) + choose(kOptions, 0) + "indices s.bin\n");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.events("cursor"), std::vector<std::string>{cursor_line(kArrow)});
     EXPECT_TRUE(r.events("sound").empty());
@@ -185,10 +165,9 @@ TEST_F(PullDownMenus, ApplyMakesTheDrawingThePointerAndWaitsForAKey) {
     // Cell (0, 0) painted. Apply is chosen by the poll that ends at 78 ms; during its wait
     // a press on Arrow (676 ms) does nothing; the key comes at 1500, and Arrow pressed at
     // 1604 runs.
-    const std::string script = kStart + click(cx(0), cy(0)) + kAway + open(kOptions) + "mouse 70 63 0\nwait 4\n" +
-                               "mouse 70 63 1\nwait 2\nmouse 70 63 0\nwait 594\n" + "indices wait.bin\n" +
-                               choose(kOptions, 0) + "wait 802\nkey 13\nwait 100\n" + "indices after.bin\n" +
-                               choose(kOptions, 0);
+    const std::string script = kAway + click(cx(0), cy(0), 1, 2, 20) + kAway + open(kOptions) +
+                               click(70, 63, 1, 2, 594) + "indices wait.bin\n" + choose(kOptions, 0) + wait(802) +
+                               key("13", 100) + "indices after.bin\n" + choose(kOptions, 0);
     const Outcome r = run(script);
     ASSERT_EQ(r.status, 0) << r.err;
     std::vector<unsigned> cell00(16, 0xffff);
@@ -213,8 +192,8 @@ TEST_F(PullDownMenus, ApplyMakesTheDrawingThePointerAndWaitsForAKey) {
 TEST_F(PullDownMenus, ApplyHeldOnItsEntryRunsAgainAfterEachKey) {
     // The button goes down on Apply at 40 ms and stays down; keys at 1040 and 2040, each
     // followed by a poll and Apply again. The third Apply waits for a key that never comes.
-    const Outcome r = run(kStart + open(kOptions) + "mouse 70 63 0\nwait 4\nmouse 70 63 1\nwait 1000\nkey 32\n" +
-                          "wait 1000\nkey 32\nwait 1000\n");
+    const Outcome r =
+        run(kAway + open(kOptions) + at(70, 63, 4) + press(70, 63, 1, 1000) + key("32", 1000) + key("32", 1000));
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(times(r, "cursor"), (std::vector<long>{42, 1042, 2042}));
     EXPECT_EQ(times(r, "sound"), (std::vector<long>{42, 1042, 2042}));
@@ -224,8 +203,9 @@ TEST_F(PullDownMenus, ApplyHeldOnItsEntryRunsAgainAfterEachKey) {
 TEST_F(PullDownMenus, UndoRestoresTheRecordedCell) {
     // Cells (1,1) and (2,2) painted white, then (1,1) cleared: the undo record holds
     // (1,1) in white.
-    const Outcome r = run(kStart + click(cx(1), cy(1)) + click(cx(2), cy(2)) + click(cx(1), cy(1), 2) + kAway +
-                          "indices cleared.bin\n" + open(kOptions) + choose(kOptions, 2) + "indices undone.bin\n");
+    const Outcome r =
+        run(kAway + click(cx(1), cy(1), 1, 2, 20) + click(cx(2), cy(2), 1, 2, 20) + click(cx(1), cy(1), 2, 2, 20) +
+            kAway + "indices cleared.bin\n" + open(kOptions) + choose(kOptions, 2) + "indices undone.bin\n");
     ASSERT_EQ(r.status, 0) << r.err;
     const Screen cleared = screen("cleared.bin"), undone = screen("undone.bin");
     EXPECT_TRUE(cleared.all(181, 111, 199, 129, 0));
@@ -239,9 +219,9 @@ TEST_F(PullDownMenus, ColorPicksTheDrawingColour) {
     // held for the menu's next poll too, that poll closes the menu.
     for (int held : {2, 4}) {
         SCOPED_TRACE("held " + std::to_string(held) + " ms");
-        const Outcome r = run(kStart + "indices before.bin\n" + open(kOptions) + choose(kOptions, 3) +
-                              "indices picker.bin\n" + hold(215, 215, 1, held) + "indices after.bin\n" +
-                              click(300, 440, 2) + click(cx(0), cy(0)) + "indices painted.bin\n");
+        const Outcome r = run(kAway + "indices before.bin\n" + open(kOptions) + choose(kOptions, 3) +
+                              "indices picker.bin\n" + click(215, 215, 1, held, 20) + "indices after.bin\n" +
+                              click(300, 440, 2, 2, 20) + click(cx(0), cy(0), 1, 2, 20) + "indices painted.bin\n");
         ASSERT_EQ(r.status, 0) << r.err;
         const Screen before = screen("before.bin"), picker = screen("picker.bin"), after = screen("after.bin");
         EXPECT_TRUE(title_is(picker, "Select Color"));
@@ -278,8 +258,8 @@ TEST_F(PullDownMenus, EntryHitRectanglesToThePixel) {
             const bool runs = p.runs && !(e.menu == &kFile && p.x == 60);
             SCOPED_TRACE(std::string(e.menu->entries[e.entry].text) + " at " + std::to_string(p.x) + "," +
                          std::to_string(p.y));
-            const Outcome r = run(kStart + click(cx(0), cy(0)) + kAway + open(*e.menu) + click(p.x, p.y) + kAway +
-                                  "indices after.bin\n");
+            const Outcome r = run(kAway + click(cx(0), cy(0), 1, 2, 20) + kAway + open(*e.menu) +
+                                  click(p.x, p.y, 1, 2, 20) + kAway + "indices after.bin\n");
             ASSERT_EQ(r.status, 0) << r.err;
             const Screen after = screen("after.bin");
             const bool box = after.at(300, 192) == 3;
@@ -333,7 +313,7 @@ TEST_F(PullDownMenus, PressesThatCloseAMenuAndPressesThatDoNot) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.menu->name) + " at " + std::to_string(c.x) + "," + std::to_string(c.y) +
                      " buttons " + std::to_string(c.buttons));
-        const Outcome r = run(kStart + "indices before.bin\n" + open(*c.menu) + click(c.x, c.y, c.buttons) +
+        const Outcome r = run(kAway + "indices before.bin\n" + open(*c.menu) + click(c.x, c.y, c.buttons, 2, 20) +
                               kAway + "indices after.bin\n");
         ASSERT_EQ(r.status, 0) << r.err;
         const Screen before = screen("before.bin"), after = screen("after.bin");
@@ -369,7 +349,7 @@ TEST_F(PullDownMenus, OptionsLabelColumnsOutsideItsMenuOpenAndCloseAtOnce) {
         SCOPED_TRACE(std::string(c.menu->name) + " label at x " + std::to_string(c.x));
         // Held for several polls: each pass opens the menu again (and closes it at once).
         const Outcome r =
-            run(kStart + "indices before.bin\n" + hold(c.x, 30, 1, 10) + kAway + "indices after.bin\n");
+            run(kAway + "indices before.bin\n" + click(c.x, 30, 1, 10, 20) + kAway + "indices after.bin\n");
         ASSERT_EQ(r.status, 0) << r.err;
         const Screen before = screen("before.bin"), after = screen("after.bin");
         if (c.stays) EXPECT_EQ(menu_mismatch(after, *c.menu), "");
@@ -380,8 +360,8 @@ TEST_F(PullDownMenus, OptionsLabelColumnsOutsideItsMenuOpenAndCloseAtOnce) {
 TEST_F(PullDownMenus, ThePressThatClosesAMenuActsOnTheRowsAfterIt) {
     // Options label with the File menu open: Options opens in the same pass.
     {
-        const Outcome r = run(kStart + "indices before.bin\n" + open(kFile) + open(kOptions) + kAway +
-                              "indices after.bin\n");
+        const Outcome r =
+            run(kAway + "indices before.bin\n" + open(kFile) + open(kOptions) + kAway + "indices after.bin\n");
         ASSERT_EQ(r.status, 0) << r.err;
         const Screen before = screen("before.bin"), after = screen("after.bin");
         EXPECT_EQ(menu_mismatch(after, kOptions), "");
@@ -393,8 +373,8 @@ TEST_F(PullDownMenus, ThePressThatClosesAMenuActsOnTheRowsAfterIt) {
     // The close box with either menu open: the menu closes and the exit confirmation opens.
     for (const Menu* m : {&kFile, &kOptions}) {
         SCOPED_TRACE(std::string("close box, ") + m->name);
-        const Outcome r =
-            run(kStart + "indices before.bin\n" + open(*m) + click(630, 10) + "indices box.bin\n" + click(280, 262));
+        const Outcome r = run(kAway + "indices before.bin\n" + open(*m) + click(630, 10, 1, 2, 20) +
+                              "indices box.bin\n" + click(280, 262, 1, 2, 20));
         EXPECT_EQ(r.status, 0) << r.err;
         const Screen before = screen("before.bin"), box = screen("box.bin");
         EXPECT_TRUE(title_is(box, "Message!"));
@@ -404,7 +384,8 @@ TEST_F(PullDownMenus, ThePressThatClosesAMenuActsOnTheRowsAfterIt) {
     // A tool with either menu open: the Default tool hands over its pointer.
     for (const Menu* m : {&kFile, &kOptions}) {
         SCOPED_TRACE(std::string("Default tool, ") + m->name);
-        const Outcome r = run(kStart + "indices before.bin\n" + open(*m) + click(550, 150) + "indices after.bin\n");
+        const Outcome r =
+            run(kAway + "indices before.bin\n" + open(*m) + click(550, 150, 1, 2, 20) + "indices after.bin\n");
         ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.events("cursor"), std::vector<std::string>{cursor_line(kArrow)});
         EXPECT_EQ(menu_gone(screen("before.bin"), screen("after.bin"), *m), "");
@@ -427,9 +408,9 @@ TEST_F(PullDownMenus, APressThatOnlyClosesTheMenu) {
         for (int held : {2, 6}) {
             SCOPED_TRACE(std::string(c.name) + ", held " + std::to_string(held) + " ms");
             // A painted cell (5,4) first for the right button to clear.
-            const std::string paint = c.buttons == 2 ? click(cx(4), cy(5)) + kAway : "";
-            const Outcome r = run(kStart + paint + "indices before.bin\n" + open(*c.menu) +
-                                  hold(c.x, c.y, c.buttons, held) + kAway + "indices after.bin\n");
+            const std::string paint = c.buttons == 2 ? click(cx(4), cy(5), 1, 2, 20) + kAway : "";
+            const Outcome r = run(kAway + paint + "indices before.bin\n" + open(*c.menu) +
+                                  click(c.x, c.y, c.buttons, held, 20) + kAway + "indices after.bin\n");
             ASSERT_EQ(r.status, 0) << r.err;
             const Screen before = screen("before.bin"), after = screen("after.bin");
             const bool acted = held > 2;
@@ -451,7 +432,7 @@ TEST_F(PullDownMenus, APressThatOnlyClosesTheMenu) {
 TEST_F(PullDownMenus, HelpWithAMenuOpenClosesItAndOpensTheAboutScreen) {
     for (const Menu* m : {&kFile, &kOptions}) {
         SCOPED_TRACE(m->name);
-        const Outcome r = run(kStart + open(*m) + click(140, 30) + "indices about.bin\n");
+        const Outcome r = run(kAway + open(*m) + click(140, 30, 1, 2, 20) + "indices about.bin\n");
         ASSERT_EQ(r.status, 0) << r.err;
         const std::vector<std::string> c = r.events("cursor");
         ASSERT_EQ(c.size(), 1u);
@@ -478,8 +459,8 @@ TEST_F(PullDownMenus, DialogsReturningToTheFileMenu) {
                           {3, 325, 262, 6, false}, {1, 340, 262, 2, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(kFile.entries[c.entry].text) + ", held " + std::to_string(c.held) + " ms");
-        const Outcome r = run(kStart + "indices before.bin\n" + open(kFile) + choose(kFile, c.entry) +
-                              "indices box.bin\n" + hold(c.bx, c.by, 1, c.held) + "indices after.bin\n");
+        const Outcome r = run(kAway + "indices before.bin\n" + open(kFile) + choose(kFile, c.entry) +
+                              "indices box.bin\n" + click(c.bx, c.by, 1, c.held, 20) + "indices after.bin\n");
         ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_TRUE(r.events("exit").empty());
         const Screen before = screen("before.bin"), box = screen("box.bin"), after = screen("after.bin");

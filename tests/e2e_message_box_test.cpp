@@ -8,7 +8,7 @@ namespace {
 
 class MessageBox : public ReplayTest {};
 
-const std::string kCloseBox = click(630, 10);
+const std::string kCloseBox = click(630, 10, 1, 2, 20);
 
 bool box_open(const Screen& s) { return s.at(300, 192) == 3 && s.at(300, 184) == 14; }
 
@@ -26,7 +26,8 @@ TEST_F(MessageBox, ExitConfirmationButtons) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y) + " buttons " + std::to_string(c.buttons));
-        const Outcome r = run(kCloseBox + "indices open.bin\n" + click(c.x, c.y, c.buttons) + "indices after.bin\n");
+        const Outcome r =
+            run(kCloseBox + "indices open.bin\n" + click(c.x, c.y, c.buttons, 2, 20) + "indices after.bin\n");
         EXPECT_TRUE(box_open(screen("open.bin")));
         if (c.result == Exits) {
             EXPECT_EQ(r.status, 0) << r.err;
@@ -45,13 +46,14 @@ TEST_F(MessageBox, ExitConfirmationButtons) {
 // saved margin around the frame, and cell (5,4), whose press fell on the red line at x = 240:
 // its value is white in the drawing but its square stayed black on the screen.
 std::string drawing_under_the_box() {
-    return click(225, 195) + click(285, 215) + click(190, 185) + click(240, 195) + click(552, 255) +
-           click(240, 250) + click(345, 235) + click(405, 275) + at(325, 262, 0, 20) + at(630, 10, 0, 20);
+    return click(225, 195, 1, 2, 20) + click(285, 215, 1, 2, 20) + click(190, 185, 1, 2, 20) +
+           click(240, 195, 1, 2, 20) + click(552, 255, 1, 2, 20) + click(240, 250, 1, 2, 20) +
+           click(345, 235, 1, 2, 20) + click(405, 275, 1, 2, 20) + at(325, 262, 20) + at(630, 10, 20);
 }
 
 TEST_F(MessageBox, NoPutsBackTheScreenUnderTheBox) {
     const Outcome r = run(drawing_under_the_box() + "indices before.bin\n" + kCloseBox + "indices open.bin\n" +
-                          click(325, 262) + "indices after.bin\n");
+                          click(325, 262, 1, 2, 20) + "indices after.bin\n");
     ASSERT_EQ(r.status, 0) << r.err;
     const Screen before = screen("before.bin"), open = screen("open.bin"), after = screen("after.bin");
     // The drawing is there, with the lines, and the box covers it.
@@ -92,7 +94,7 @@ TEST_F(MessageBox, NoPutsBackTheScreenUnderTheBox) {
 TEST_F(MessageBox, WithoutMemoryTheBoxOpensAndClosingRepaintsTheGridFromTheDrawing) {
     // Blocks: the "Color" tooltip, the picker's box, then the exit confirmation's box.
     const Outcome r = run(drawing_under_the_box() + "indices before.bin\n" + kCloseBox + "indices open.bin\n" +
-                              click(325, 262) + "indices after.bin\n" + kCloseBox + "indices again.bin\n",
+                              click(325, 262, 1, 2, 20) + "indices after.bin\n" + kCloseBox + "indices again.bin\n",
                           {{"PICTARN_REPLAY_FAULTS", "alloc=3"}});
     ASSERT_EQ(r.status, 0) << r.err;
     const Screen before = screen("before.bin"), open = screen("open.bin"), after = screen("after.bin");
@@ -113,8 +115,8 @@ TEST_F(MessageBox, WithoutMemoryTheBoxOpensAndClosingRepaintsTheGridFromTheDrawi
 }
 
 TEST_F(MessageBox, NoWithTheButtonStillHeldPaintsTheCellUnderIt) {
-    const Outcome r = run(kCloseBox + at(325, 262, 0, 10) + at(325, 262, 1, 10) + at(325, 262, 0, 10) +
-                          "indices after.bin\n");
+    const Outcome r =
+        run(kCloseBox + at(325, 262, 10) + press(325, 262, 1, 10) + at(325, 262, 10) + "indices after.bin\n");
     ASSERT_EQ(r.status, 0) << r.err;
     const Screen s = screen("after.bin");
     EXPECT_FALSE(box_open(s));

@@ -1,18 +1,9 @@
 // New with its confirmation and the restart it ends in; the colour picker behind the swatch.
-#include <fcntl.h>
-#include <poll.h>
-#include <spawn.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "replay_harness.h"
-
-extern char** environ;
 #include "screen_text.h"
 
 namespace {
@@ -20,9 +11,9 @@ namespace {
 class NewDrawing : public ReplayTest {};
 class ColorPicker : public ReplayTest {};
 
-const std::string kNewTool = click(553, 207);
-const std::string kUndoTool = click(580, 205);
-const std::string kYes = click(280, 262);
+const std::string kNewTool = click(553, 207, 1, 2, 20);
+const std::string kUndoTool = click(580, 205, 1, 2, 20);
+const std::string kYes = click(280, 262, 1, 2, 20);
 
 bool box_open(const Screen& s) { return s.at(300, 192) == 3 && s.at(300, 184) == 14; }
 
@@ -52,11 +43,11 @@ void expect_swatch(const Screen& s, int inside, int outline) {
 TEST_F(NewDrawing, NoLeavesTheScreenTheDrawingTheColourAndTheUndoRecord) {
     // Cell (8,8) white, (2,3) white, then (8,8) in light magenta, so that Undo would give
     // (8,8) its white back.
-    const std::string drawing =
-        click(325, 262) + click(225, 135) + click(552, 255) + click(315, 250) + click(325, 262) + at(553, 207, 0, 20);
-    const Outcome r = run(drawing + "indices before.bin\n" + kNewTool + "indices open.bin\n" + click(325, 262) +
-                          "indices after.bin\n" + kUndoTool + "indices undo.bin\n" + click(365, 300) +
-                          "indices paint.bin\n");
+    const std::string drawing = click(325, 262, 1, 2, 20) + click(225, 135, 1, 2, 20) + click(552, 255, 1, 2, 20) +
+                                click(315, 250, 1, 2, 20) + click(325, 262, 1, 2, 20) + at(553, 207, 20);
+    const Outcome r = run(drawing + "indices before.bin\n" + kNewTool + "indices open.bin\n" +
+                          click(325, 262, 1, 2, 20) + "indices after.bin\n" + kUndoTool + "indices undo.bin\n" +
+                          click(365, 300, 1, 2, 20) + "indices paint.bin\n");
     ASSERT_EQ(r.status, 0) << r.err;
     const Screen before = screen("before.bin"), open = screen("open.bin");
     EXPECT_TRUE(cell_is(before, 8, 8, 13));
@@ -76,15 +67,15 @@ TEST_F(NewDrawing, NoLeavesTheScreenTheDrawingTheColourAndTheUndoRecord) {
 
 TEST_F(NewDrawing, YesBringsBackTheStartUpScreenWithTheColourAndTheUndoRecord) {
     // The reference: a fresh start with the pointer resting on cell (8,6).
-    ASSERT_EQ(run(at(280, 262, 0, 20) + "indices fresh.bin\n").status, 0);
+    ASSERT_EQ(run(at(280, 262, 20) + "indices fresh.bin\n").status, 0);
     const Screen fresh = screen("fresh.bin");
 
     // Cell (2,3) white, (3,3) white, the colour light red, then (2,3) light red: Undo
     // would give (2,3) its white back.
-    const std::string drawing =
-        click(225, 135) + click(225, 155) + click(552, 255) + click(300, 250) + click(225, 135) + at(553, 207, 0, 20);
-    const Outcome r = run(drawing + kNewTool + kYes + at(280, 262, 0, 20) + "indices restart.bin\n" + kUndoTool +
-                          "indices undo.bin\n" + click(405, 355) + "indices paint.bin\n");
+    const std::string drawing = click(225, 135, 1, 2, 20) + click(225, 155, 1, 2, 20) + click(552, 255, 1, 2, 20) +
+                                click(300, 250, 1, 2, 20) + click(225, 135, 1, 2, 20) + at(553, 207, 20);
+    const Outcome r = run(drawing + kNewTool + kYes + at(280, 262, 20) + "indices restart.bin\n" + kUndoTool +
+                          "indices undo.bin\n" + click(405, 355, 1, 2, 20) + "indices paint.bin\n");
     ASSERT_EQ(r.status, 0) << r.err;
     const Screen restart = screen("restart.bin");
     // An empty grid, the frame and tool panel as at start-up, the swatch in light red with
@@ -98,12 +89,18 @@ TEST_F(NewDrawing, YesBringsBackTheStartUpScreenWithTheColourAndTheUndoRecord) {
     Screen undone = restart;
     set(undone, 221, 131, 239, 149, 15);
     EXPECT_EQ(first_difference(undone, screen("undo.bin")), "");
-    EXPECT_TRUE(cell_is(screen("paint.bin"), 13, 12, 12));
+    // The drawing holds the undone cell and the newly painted one, and nothing else: the
+    // preview shows them on the pass over the grid.
+    const Screen paint = screen("paint.bin");
+    EXPECT_TRUE(cell_is(paint, 13, 12, 12));
+    EXPECT_EQ(paint.at(560 + 3, 380 + 2), 15);
+    EXPECT_EQ(paint.at(560 + 12, 380 + 13), 12);
+    EXPECT_EQ(paint.count(560, 380, 575, 395, 0), 254);
 }
 
 TEST_F(NewDrawing, YesWithTheButtonStillHeldPaintsTheCellUnderItAfterTheRestart) {
-    const Outcome r = run(click(552, 255) + click(235, 240) + kNewTool + at(285, 262, 0, 10) +
-                          at(285, 262, 1, 10) + at(285, 262, 0, 10) + "indices after.bin\n");
+    const Outcome r = run(click(552, 255, 1, 2, 20) + click(235, 240, 1, 2, 20) + kNewTool + at(285, 262, 10) +
+                          press(285, 262, 1, 10) + at(285, 262, 10) + "indices after.bin\n");
     ASSERT_EQ(r.status, 0) << r.err;
     const Screen s = screen("after.bin");
     EXPECT_FALSE(box_open(s));
@@ -115,9 +112,9 @@ TEST_F(NewDrawing, YesWithTheButtonStillHeldPaintsTheCellUnderItAfterTheRestart)
 TEST_F(NewDrawing, ATooltipShownAtTheRestartStillCountsAsShown) {
     // The "Color" tooltip goes up at (551,230), over the swatch; the picker repaints the
     // swatch light red with a white outline under it. Then New and [Y].
-    const Outcome r = run(click(551, 230) + click(300, 250) + kNewTool + kYes + at(580, 205, 0, 20) +
-                          "indices hover.bin\n" + click(50, 300, 2) + "indices removed.bin\n" +
-                          at(580, 205, 0, 20) + "indices again.bin\n");
+    const Outcome r = run(click(551, 230, 1, 2, 20) + click(300, 250, 1, 2, 20) + kNewTool + kYes + at(580, 205, 20) +
+                          "indices hover.bin\n" + click(50, 300, 2, 2, 20) + "indices removed.bin\n" +
+                          at(580, 205, 20) + "indices again.bin\n");
     ASSERT_EQ(r.status, 0) << r.err;
     const Screen hover = screen("hover.bin"), removed = screen("removed.bin"), again = screen("again.bin");
     // After the restart: the swatch outlined in yellow and no tooltip over Undo.
@@ -132,10 +129,18 @@ TEST_F(NewDrawing, ATooltipShownAtTheRestartStillCountsAsShown) {
     Screen expected = hover;
     set(expected, 587, 230, 587, 240, 15);
     EXPECT_EQ(first_difference(expected, removed), "");
-    // Only now does a tooltip appear again.
+    // Only now does a tooltip appear again: the "Undo" box from (580,205) to (616,215), and
+    // nothing else changes.
     EXPECT_EQ(again.at(580, 205), 3);
+    EXPECT_TRUE(again.all(580, 205, 616, 205, 3));
+    EXPECT_TRUE(again.all(580, 215, 616, 215, 3));
     EXPECT_TRUE(again.all(581, 206, 582, 214, 14));
     EXPECT_GT(again.count(583, 207, 615, 214, 0), 10);
+    Screen outside = again;
+    for (int yy = 205; yy <= 215; ++yy)
+        for (int xx = 580; xx <= 616; ++xx)
+            outside.px[static_cast<size_t>(yy) * 640 + static_cast<size_t>(xx)] = uint8_t(removed.at(xx, yy));
+    EXPECT_EQ(first_difference(removed, outside), "");
 }
 
 TEST_F(NewDrawing, RepeatedRestartsTakeNoMoreMemory) {
@@ -144,7 +149,8 @@ TEST_F(NewDrawing, RepeatedRestartsTakeNoMoreMemory) {
     auto cycles = [](int n) {
         std::string s;
         for (int k = 0; k < 2000; ++k)
-            s += k < n ? click(553, 207, 1, 6) + click(285, 262, 1, 6) : click(100, 300, 1, 6) + click(100, 320, 1, 6);
+            s += k < n ? click(553, 207, 1, 2, 6) + click(285, 262, 1, 2, 6)
+                       : click(100, 300, 1, 2, 6) + click(100, 320, 1, 2, 6);
         return s + wait(10) + "indices end.bin\n";
     };
     // Freed blocks are reused at once rather than held back by the address checker.
@@ -172,8 +178,8 @@ TEST_F(ColorPicker, APressInTheGridChoosesTheColourOfItsCell) {
     std::string script;
     int k = 0;
     for (const Case& c : cases) {
-        script += click(552, 255) + click(c.x, c.y) + "indices choice" + std::to_string(k) + ".bin\n" +
-                  click(170 + 20 * k, 380);
+        script += click(552, 255, 1, 2, 20) + click(c.x, c.y, 1, 2, 20) + "indices choice" + std::to_string(k) +
+                  ".bin\n" + click(170 + 20 * k, 380, 1, 2, 20);
         ++k;
     }
     const Outcome r = run(script + "indices cells.bin\n");
@@ -192,10 +198,11 @@ TEST_F(ColorPicker, APressInTheGridChoosesTheColourOfItsCell) {
 }
 
 TEST_F(ColorPicker, ShowsFourteenColoursAndWaitsForALeftPressInTheGrid) {
-    const Outcome r = run(click(552, 255) + "indices open.bin\n" + click(300, 220, 2) + click(300, 220, 3) +
-                          click(209, 220) + click(386, 220) + click(300, 209) + click(300, 261) +
-                          click(300, 265) + click(250, 192) + "indices still.bin\n" + click(300, 220) +
-                          "indices chosen.bin\n");
+    const Outcome r =
+        run(click(552, 255, 1, 2, 20) + "indices open.bin\n" + click(300, 220, 2, 2, 20) + click(300, 220, 3, 2, 20) +
+            click(209, 220, 1, 2, 20) + click(386, 220, 1, 2, 20) + click(300, 209, 1, 2, 20) +
+            click(300, 261, 1, 2, 20) + click(300, 265, 1, 2, 20) + click(250, 192, 1, 2, 20) + "indices still.bin\n" +
+            click(300, 220, 1, 2, 20) + "indices chosen.bin\n");
     ASSERT_EQ(r.status, 0) << r.err;
     const Screen open = screen("open.bin");
     ASSERT_TRUE(box_open(open));
@@ -219,13 +226,16 @@ TEST_F(ColorPicker, ShowsFourteenColoursAndWaitsForALeftPressInTheGrid) {
 }
 
 TEST_F(ColorPicker, RemovingTheColorTooltipAfterwardsLeavesTheSwatchInTheNewColour) {
-    const Outcome r = run(at(300, 260, 0, 20) + "indices before.bin\n" + click(560, 240) + click(300, 260) +
-                          "indices chosen.bin\n" + click(50, 300, 2) + "indices removed.bin\n");
+    const Outcome r =
+        run(at(300, 260, 20) + "indices before.bin\n" + click(560, 240, 1, 2, 20) + click(300, 260, 1, 2, 20) +
+            "indices chosen.bin\n" + click(50, 300, 2, 2, 20) + "indices removed.bin\n");
     ASSERT_EQ(r.status, 0) << r.err;
     const Screen before = screen("before.bin"), chosen = screen("chosen.bin"), removed = screen("removed.bin");
     // The refill paints over the tooltip inside the swatch; the rest of the tooltip stays.
     expect_swatch(chosen, 12, 15);
     EXPECT_TRUE(chosen.all(603, 241, 604, 249, 14));
+    EXPECT_TRUE(chosen.all(588, 240, 605, 240, 3));
+    EXPECT_TRUE(chosen.all(605, 240, 605, 250, 3));
     // Its removal puts back the tool panel around the swatch and keeps the new swatch.
     expect_swatch(removed, 12, 15);
     Screen expected = before;

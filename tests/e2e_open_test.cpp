@@ -47,12 +47,12 @@ protected:
     }
 };
 
-const std::string kOpenTool = click(580, 178);
-const std::string kUp = click(325, 214);
-const std::string kDown = click(325, 266);
-const std::string kOk = click(365, 241);
-const std::string kCancel = click(360, 261);
-std::string row(int r) { return click(250, 209 + 10 * r); }
+const std::string kOpenTool = click(580, 178, 1, 2, 20);
+const std::string kUp = click(325, 214, 1, 2, 20);
+const std::string kDown = click(325, 266, 1, 2, 20);
+const std::string kOk = click(365, 241, 1, 2, 20);
+const std::string kCancel = click(360, 261, 1, 2, 20);
+std::string row(int r) { return click(250, 209 + 10 * r, 1, 2, 20); }
 
 bool box_open(const Screen& s) { return s.at(300, 192) == 3 && s.at(300, 184) == 14; }
 
@@ -124,9 +124,9 @@ void decoys(const fs::path& dir) {
 TEST_F(OpenDialog, WithoutIconFilesTheListIsEmptyAndTheArrowsMoveOnlyTheThumb) {
     decoys(dir);
     // The drawing colour light green: the scroll bar's frame takes it.
-    const Outcome r = run(click(552, 255) + click(240, 250) + kOpenTool + "indices open.bin\n" + kDown +
-                          "indices down.bin\n" + kUp + "indices up.bin\n" + row(0) + "indices row.bin\n" + kCancel +
-                          "indices closed.bin\n");
+    const Outcome r = run(click(552, 255, 1, 2, 20) + click(240, 250, 1, 2, 20) + kOpenTool + "indices open.bin\n" +
+                          kDown + "indices down.bin\n" + kUp + "indices up.bin\n" + row(0) + "indices row.bin\n" +
+                          kCancel + "indices closed.bin\n");
     ASSERT_EQ(r.status, 0) << r.err;
     const Screen open = screen("open.bin"), down = screen("down.bin"), up = screen("up.bin");
     ASSERT_TRUE(box_open(open));
@@ -255,7 +255,7 @@ TEST_F(OpenDialog, TheListsEdgesDecideWhichRowAPressSelects) {
                           {207, 235, "apple.icn"}, {317, 235, "apple.icn"}};
     std::string script = kOpenTool;
     for (size_t k = 0; k < std::size(cases); ++k)
-        script += click(cases[k].x, cases[k].y) + "indices c" + std::to_string(k) + ".bin\n";
+        script += click(cases[k].x, cases[k].y, 1, 2, 20) + "indices c" + std::to_string(k) + ".bin\n";
     const Outcome r = run(script);
     ASSERT_EQ(r.status, 0) << r.err;
     for (size_t k = 0; k < std::size(cases); ++k) {
@@ -269,7 +269,7 @@ TEST_F(OpenDialog, OkLoadsTheFileIntoTheGridAndRedCellsMergeWithTheLines) {
     icon("cols.icn", record([](int, int c) { return c; }));
     icon("ones.icn", record([](int, int) { return 1; }));
     const Outcome r = run(kOpenTool + row(0) + kOk + "indices cols.bin\n" + kOpenTool + row(1) + kOk +
-                          "indices ones.bin\n" + at(170, 100, 0, 10) + "indices preview.bin\n");
+                          "indices ones.bin\n" + at(170, 100, 10) + "indices preview.bin\n");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(sounds(r).empty());
     const Screen cols = screen("cols.bin"), ones = screen("ones.bin");
@@ -290,7 +290,8 @@ TEST_F(OpenDialog, OkLoadsTheFileIntoTheGridAndRedCellsMergeWithTheLines) {
 
 TEST_F(OpenDialog, CancelChangesNothingAndSoundsNothing) {
     icons(kSeven);
-    const std::string prepare = click(170, 100) + click(190, 120) + at(360, 261, 0, 10) + at(580, 178, 0, 10);
+    const std::string prepare =
+        click(170, 100, 1, 2, 20) + click(190, 120, 1, 2, 20) + at(360, 261, 10) + at(580, 178, 10);
     const Outcome r = run(prepare + "indices before.bin\n" + kOpenTool + row(2) + row(5) + kCancel +
                           "indices after.bin\n");
     ASSERT_EQ(r.status, 0) << r.err;
@@ -306,7 +307,7 @@ TEST_F(OpenDialog, UnopenableAndShortFilesSoundTheirTones) {
     write("short.icn", part);
     const Record short_on_empty = record([](int r, int c) { return 16 * r + c < 50 ? 9 : 0; });
     const Record short_on_full = record([](int r, int c) { return 16 * r + c < 50 ? 9 : 7; });
-    const std::string paint = click(170, 300) + click(470, 400);  // cells (10,0) and (15,15)
+    const std::string paint = click(170, 300, 1, 2, 20) + click(470, 400, 1, 2, 20);  // cells (10,0) and (15,15)
     const std::string script = paint + "indices painted.bin\n" +
                                // OK without any click in this run: the empty name.
                                kOpenTool + kOk + "indices none.bin\n" +
@@ -356,7 +357,7 @@ TEST_F(OpenDialog, AFileThatVanishesAfterTheListingCannotBeOpened) {
             }
         }
     });
-    const Outcome r = run(click(170, 100) + kOpenTool + row(1) + "indices sync.fifo\n" + row(0) +
+    const Outcome r = run(click(170, 100, 1, 2, 20) + kOpenTool + row(1) + "indices sync.fifo\n" + row(0) +
                           "indices clicked.bin\n" + kOk + "indices after.bin\n");
     remover.join();
     close(fd);

@@ -1,18 +1,11 @@
 // Pointer shapes: Apply turns the drawing into the pointer, with its message, beep and key
 // wait; the Default tool hands over the arrow of the first tool icon.
-#include <cstdio>
 
 #include "replay_harness.h"
 
 namespace {
 
 class PointerShape : public ReplayTest {};
-
-// The arrow of the supplied first tool icon, cells of colour 15 white and 0 transparent.
-const std::vector<unsigned> kArrow = {
-    0xfbff, 0xf9ff, 0xf8ff, 0xf87f, 0xf83f, 0xf81f, 0xf80f, 0xf807, 0xf803, 0xf80f, 0xf88f, 0xf98f, 0xfbc7, 0xffc7,
-    0xffe7, 0xffff, 0x0400, 0x0600, 0x0700, 0x0780, 0x07c0, 0x07e0, 0x07f0, 0x07f8, 0x07fc, 0x07f0, 0x0770, 0x0670,
-    0x0438, 0x0038, 0x0018, 0x0000};
 
 constexpr int kApplyX = 580, kApplyY = 150;
 
@@ -29,7 +22,7 @@ std::vector<int> status_char(const Screen& s, int k) {
 TEST_F(PointerShape, ApplyMakesTheDrawingThePointer) {
     std::string full;
     for (int r = 0; r < 16; ++r)
-        for (int c = 0; c < 16; ++c) full += at(cx(c), cy(r), 1, 4);
+        for (int c = 0; c < 16; ++c) full += press(cx(c), cy(r), 1, 4);
     std::vector<unsigned> first_cell = words(0xffff, 0);
     first_cell[0] = 0x7fff;
     first_cell[16] = 0x8000;
@@ -40,14 +33,14 @@ TEST_F(PointerShape, ApplyMakesTheDrawingThePointer) {
     };
     const Case cases[] = {
         {"empty", "", words(0xffff, 0x0000)},
-        {"full", full + at(600, 300), words(0x0000, 0xffff)},
-        {"only cell (0,0)", at(cx(0), cy(0), 0, 4) + press(cx(0), cy(0)) + at(600, 300), first_cell},
+        {"full", full + at(600, 300, 10), words(0x0000, 0xffff)},
+        {"only cell (0,0)", click(cx(0), cy(0), 1, 4, 10) + at(600, 300, 10), first_cell},
     };
     for (const Case& tc : cases) {
         SCOPED_TRACE(tc.name);
         // Applied twice without a change in between: the same definition both times.
-        const Outcome r = run(tc.drawing + tap(kApplyX, kApplyY) + "key 32\nwait 600\n" + at(600, 300) +
-                              tap(kApplyX, kApplyY) + "key 32\nwait 600\n");
+        const Outcome r = run(tc.drawing + click(kApplyX, kApplyY, 1, 2, 10) + key("32", 600) + at(600, 300, 10) +
+                              click(kApplyX, kApplyY, 1, 2, 10) + key("32", 600));
         ASSERT_EQ(r.status, 0) << r.err;
         const std::string line = cursor_line(tc.expect);
         EXPECT_EQ(r.events("cursor"), (std::vector<std::string>{line, line}));
@@ -56,9 +49,9 @@ TEST_F(PointerShape, ApplyMakesTheDrawingThePointer) {
 
 TEST_F(PointerShape, ColoursDoNotCarryIntoThePointer) {
     // Cell (0, 0) in colour 2 instead of white: the same shape as a white one.
-    const Outcome r = run(tap(560, 240) + tap(240, 215) + at(600, 300) + tap(600, 300, 2) +
-                          at(cx(0), cy(0), 0, 4) + press(cx(0), cy(0)) + at(cx(1), cy(3), 0, 4) +
-                          press(cx(1), cy(3)) + tap(kApplyX, kApplyY) + "key 32\nwait 600\n");
+    const Outcome r = run(click(560, 240, 1, 2, 10) + click(240, 215, 1, 2, 10) + at(600, 300, 10) +
+                          click(600, 300, 2, 2, 10) + click(cx(0), cy(0), 1, 4, 10) + click(cx(1), cy(3), 1, 4, 10) +
+                          click(kApplyX, kApplyY, 1, 2, 10) + key("32", 600));
     ASSERT_EQ(r.status, 0) << r.err;
     std::vector<unsigned> expect = words(0xffff, 0);
     expect[0] = 0x7fff;
@@ -69,12 +62,12 @@ TEST_F(PointerShape, ColoursDoNotCarryIntoThePointer) {
 }
 
 TEST_F(PointerShape, ApplyShowsTheMessageBeepsAndWaitsForAKey) {
-    // Apply is pressed at 8 ms. While it waits, a left press on the grid and a right
+    // Apply is pressed at 6 ms. While it waits, a left press on the grid and a right
     // press off it do nothing: no cell is painted and the "Apply" tooltip stays. The key
-    // comes at 1778 ms.
-    const Outcome r = run(tap(kApplyX, kApplyY, 1, 290) + "indices beep.bin\n" + "wait 400\n" +
-                          at(cx(2), cy(2), 1, 30) + at(600, 300, 2, 30) + at(600, 300, 0, 20) + "indices wait.bin\n" +
-                          "wait 1000\n" + "key 13\nwait 20\n" + "indices after.bin\n");
+    // comes at 1776 ms.
+    const Outcome r = run(click(kApplyX, kApplyY, 1, 2, 290) + "indices beep.bin\n" + "wait 400\n" +
+                          press(cx(2), cy(2), 1, 30) + press(600, 300, 2, 30) + at(600, 300, 20) +
+                          "indices wait.bin\n" + "wait 1000\n" + key("13", 20) + "indices after.bin\n");
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<long> sound = times(r, "sound"), nosound = times(r, "nosound");
     ASSERT_EQ(r.events("sound"), (std::vector<std::string>{"sound 300"}));
@@ -125,7 +118,7 @@ TEST_F(PointerShape, ApplyShowsTheMessageBeepsAndWaitsForAKey) {
 TEST_F(PointerShape, ApplyRunsAgainWhileTheLeftButtonIsHeld) {
     // Held from the start: Apply at once, then after the key at 1000 ms once more, which
     // waits for a key that never comes.
-    const Outcome r = run(at(kApplyX, kApplyY, 1, 1000) + "key 32\nwait 800\n");
+    const Outcome r = run(press(kApplyX, kApplyY, 1, 1000) + key("32", 800));
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<long> sound = times(r, "sound"), nosound = times(r, "nosound");
     ASSERT_EQ(sound.size(), 2u) << r.out;
@@ -142,7 +135,7 @@ TEST_F(PointerShape, ApplyRunsAgainWhileTheLeftButtonIsHeld) {
 
 TEST_F(PointerShape, DefaultToolHandsOverTheArrow) {
     // Pressed once, then held for 10 ms, which hands the same shape over on every pass.
-    const Outcome r = run(tap(550, 150) + at(600, 300) + at(550, 150, 1, 10) + at(600, 300));
+    const Outcome r = run(click(550, 150, 1, 2, 10) + at(600, 300, 10) + press(550, 150, 1, 10) + at(600, 300, 10));
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<std::string> c = r.events("cursor");
     ASSERT_GE(c.size(), 5u);
@@ -154,7 +147,7 @@ TEST_F(PointerShape, DefaultToolHandsOverTheArrow) {
 TEST_F(PointerShape, ThePointerOnTheSharedColumnRunsBothTools) {
     // x = 563 lies in the Default tool and the Apply tool: the "Default" tooltip is drawn,
     // and a press hands over the arrow and then, in the same pass, applies the drawing.
-    const Outcome r = run(tap(563, 150, 1, 100) + "indices s.bin\nkey 32\nwait 600\n");
+    const Outcome r = run(click(563, 150, 1, 2, 100) + "indices s.bin\n" + key("32", 600));
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.events("cursor"),
               (std::vector<std::string>{cursor_line(kArrow), cursor_line(words(0xffff, 0))}));

@@ -22,8 +22,8 @@
 #include <string>
 #include <vector>
 
-#include "binfile.h"
-#include "icon_record.h"
+#include "platform/binfile.h"
+#include "records/icon_record.h"
 #include "replay_harness.h"
 
 namespace {
@@ -191,7 +191,7 @@ std::string key_line(const std::vector<int>& codes) {
 
 // One script of the given number of input events (mouse and key lines), each followed by
 // a wait.
-std::string random_script(uint64_t seed, int events, const KeyChoice& keys = {}) {
+std::string random_script(uint64_t seed, int events, const KeyChoice& keys) {
     Rng g(seed);
     std::ostringstream s;
     s << "# random use, seed " << seed << "\n";
@@ -462,11 +462,7 @@ protected:
 
     // How much of the script's time a run used before it ended.
     static double script_share(const std::string& script, const Outcome& r) {
-        std::istringstream in(script);
-        std::string word;
-        long long total = 0, ms = 0;
-        while (in >> word)
-            if (word == "wait" && in >> ms) total += ms;
+        const long long total = duration(script);
         const std::vector<std::string> lines = r.lines();
         const long long last = lines.empty() ? 0 : std::atoll(lines.back().c_str());
         return total > 0 ? static_cast<double>(last) / static_cast<double>(total) : 1.0;
@@ -505,10 +501,10 @@ INSTANTIATE_TEST_SUITE_P(Seeds, RandomUseShard, ::testing::Range(0, 10));
 // drawing is saved as "keep" (the first write), changed and saved as "keep" again, which
 // is the second write and fails; random use goes on after it, never typing a "k".
 TEST_F(RandomUse, AFailedSaveKeepsTheEarlierFile) {
-    const std::string prefix = press(171, 101, 1, 10) + press(553, 178, 1, 100) + keys("keep", 10) +
-                               "key 13\nwait 500\n" + press(250, 262, 1, 100) + press(191, 101, 1, 10) +
-                               press(553, 178, 1, 100) + keys("keep", 10) + "key 13\nwait 500\n" +
-                               press(250, 262, 1, 100) + "key 27\nwait 100\n";
+    const std::string prefix = click(171, 101, 1, 4, 10) + click(553, 178, 1, 4, 100) + type("keep", 10) +
+                               key("13", 500) + click(250, 262, 1, 4, 100) + click(191, 101, 1, 4, 10) +
+                               click(553, 178, 1, 4, 100) + type("keep", 10) + key("13", 500) +
+                               click(250, 262, 1, 4, 100) + key("27", 100);
     icon_record first = {};
     first[0][0] = 15;
     const std::vector<uint8_t> kept = stored(first);

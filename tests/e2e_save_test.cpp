@@ -25,10 +25,10 @@ protected:
     }
 };
 
-const std::string kSaveTool = click(553, 178);
-const std::string kOk = click(260, 263);
-const std::string kCancel = click(320, 263);
-const std::string kEnter = key("13");
+const std::string kSaveTool = click(553, 178, 1, 2, 20);
+const std::string kOk = click(260, 263, 1, 2, 20);
+const std::string kCancel = click(320, 263, 1, 2, 20);
+const std::string kEnter = key("13", 10);
 
 bool box_open(const Screen& s) { return s.at(300, 192) == 3 && s.at(300, 184) == 14; }
 
@@ -47,14 +47,15 @@ std::string colourful_drawing(int16_t (&rec)[16][16]) {
     rec[15][15] = 10;
     rec[2][5] = 13;
     rec[3][0] = 13;
-    return click(170, 100) + click(552, 255) + click(240, 250) + click(210, 120) + click(470, 400) + click(552, 255) +
-           click(315, 250) + click(270, 140) + click(170, 160);
+    return click(170, 100, 1, 2, 20) + click(552, 255, 1, 2, 20) + click(240, 250, 1, 2, 20) +
+           click(210, 120, 1, 2, 20) + click(470, 400, 1, 2, 20) + click(552, 255, 1, 2, 20) +
+           click(315, 250, 1, 2, 20) + click(270, 140, 1, 2, 20) + click(170, 160, 1, 2, 20);
 }
 
 TEST_F(SaveDialog, TypedNameWithBackspaceAndEnterThenOkWritesTheDrawing) {
     int16_t rec[16][16];
     // A press on CANCEL while the name is typed is not seen: the mouse is not polled then.
-    const std::string script = colourful_drawing(rec) + kSaveTool + "type ABX\n" + key("8") + "type C\n" +
+    const std::string script = colourful_drawing(rec) + kSaveTool + "type ABX\n" + key("8", 10) + "type C\n" +
                                wait(300) + "indices typing.bin\n" + kCancel + wait(100) + kEnter + wait(400) +
                                "indices typed.bin\n" + kOk + "indices after.bin\n";
     const Outcome r = run(script);
@@ -80,9 +81,9 @@ TEST_F(SaveDialog, TypedNameWithBackspaceAndEnterThenOkWritesTheDrawing) {
 
 TEST_F(SaveDialog, CancelCreatesNoFileAndLeavesAnExistingOne) {
     write("OLD.icn", junk(700));
-    const std::string prepare = click(170, 100) + at(320, 263, 0, 10) + at(553, 178, 0, 10);
+    const std::string prepare = click(170, 100, 1, 2, 20) + at(320, 263, 10) + at(553, 178, 10);
     const Outcome r = run(prepare + "indices before.bin\n" + kSaveTool + "type NEW\n" + kEnter + wait(300) +
-                          click(260, 263, 3) + click(320, 263, 3) + "indices both.bin\n" + kCancel +
+                          click(260, 263, 3, 2, 20) + click(320, 263, 3, 2, 20) + "indices both.bin\n" + kCancel +
                           "indices after.bin\n" + kSaveTool + "type OLD\n" + kEnter + wait(300) + kCancel);
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
@@ -232,7 +233,7 @@ TEST_F(SaveDialog, AFailingSaveLeavesTheOldFileWholeAndNoStrayFile) {
 }
 
 TEST_F(SaveDialog, AnArrowKeyEndsTheNameWhileItsScanCodeShows) {
-    const Outcome r = run(kSaveTool + "type AB\n" + key("0 72") + "type C\n" + wait(300) + "indices typed.bin\n" +
+    const Outcome r = run(kSaveTool + "type AB\n" + key("0 72", 10) + "type C\n" + wait(300) + "indices typed.bin\n" +
                           kEnter + wait(300) + kOk);
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(files(), std::set<std::string>{"AB.icn"});
@@ -244,7 +245,7 @@ TEST_F(SaveDialog, AnArrowKeyEndsTheNameWhileItsScanCodeShows) {
 
 TEST_F(SaveDialog, KeysPastTheEighthCharacterAreIgnored) {
     const Outcome r = run(kSaveTool + "type ABCDEFGHIJ\n" + wait(300) + "indices full.bin\n" + kEnter + wait(300) +
-                          kOk + kSaveTool + "type 123456789\n" + key("8") + "type Z\n" + wait(300) +
+                          kOk + kSaveTool + "type 123456789\n" + key("8", 10) + "type Z\n" + wait(300) +
                           "indices edited.bin\n" + kEnter + wait(300) + kOk);
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(files(), (std::set<std::string>{"ABCDEFGH.icn", "1234567Z.icn"}));

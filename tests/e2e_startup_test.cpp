@@ -74,8 +74,8 @@ TEST_F(Startup, DrawsTheScreenFrame) {
 TEST_F(Startup, PointerStaysWithinRangeAndMiddleButtonIsIgnored) {
     // Pushed far right, the pointer's hot spot stops at x 638: the driver's arrow then
     // shows its white second column at x 639 on row 1.
-    const Outcome r = run(at(5000, 240, 0, 20) + "shot a.ppm\n" + at(639, 240, 0, 20) + "shot b.ppm\n" +
-                      at(170, 100, 4, 20) + "indices c.bin\n" + at(170, 100, 7, 20) + "indices d.bin\n");
+    const Outcome r = run(at(5000, 240, 20) + "shot a.ppm\n" + at(639, 240, 20) + "shot b.ppm\n" +
+                          press(170, 100, 4, 20) + "indices c.bin\n" + press(170, 100, 7, 20) + "indices d.bin\n");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(shot("a.ppm").at(639, 241), 0xFFFFFFu);
     EXPECT_EQ(shot("b.ppm").at(639, 241), 0xFFFFFFu);
@@ -98,7 +98,7 @@ TEST_F(Poll, TakesXFromOneQueryAndYAndButtonsFromTheNext) {
     // The first poll's x query at 0 ms sees (170, 100) with no button; its y query at 1 ms
     // sees the mouse moved to (190, 120) with the left button. The pass paints at (170, 120):
     // cell (1, 0), not cell (1, 1) under the moved mouse.
-    const Outcome r = run("mouse 170 100 0\nwait 1\nmouse 190 120 1\nwait 1\nmouse 300 300 0\nwait 10\nindices s.bin\n");
+    const Outcome r = run(at(170, 100, 1) + press(190, 120, 1, 1) + at(300, 300, 10) + "indices s.bin\n");
     ASSERT_EQ(r.status, 0) << r.err;
     const Screen s = screen("s.bin");
     EXPECT_TRUE(s.all(161, 111, 179, 129, 15));

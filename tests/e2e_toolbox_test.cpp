@@ -1,6 +1,9 @@
 // The tool panel: the six icons read from "cur.dat", its frame, caption and separators,
 // what a missing or short "cur.dat" leaves, and the default pointer built from icon 1.
-#include <cstdio>
+#include <array>
+#include <ostream>
+#include <string>
+#include <vector>
 
 #include "replay_harness.h"
 
@@ -70,47 +73,61 @@ void expect_panel(const Screen& s, const std::vector<const Record*>& icons) {
 
 // ---------------------------------------------------------------------------------------
 
-TEST_F(ToolPanelIcons, SixIconsAndTheFrame) {
-    write("cur.dat", cur_dat(6));
-    const Outcome r = run("indices s.bin\nwait 10\n");
-    ASSERT_EQ(r.status, 0) << r.err;
-    Record rec[6];
-    for (int k = 0; k < 6; ++k) picture(k, rec[k]);
-    expect_panel(screen("s.bin"), {&rec[0], &rec[1], &rec[2], &rec[3], &rec[4], &rec[5]});
-    EXPECT_TRUE(r.events("sound").empty()) << r.out;
-}
+// A "cur.dat" of whole records, of too few, or of more bytes: the panel shows what was read,
+// and every missing record sounds 900 Hz at the start, the tone left sounding.
+struct PanelCase {
+    const char* name;
+    int records;               // pictures 0 to records - 1 in stored form
+    int extra_bytes;           // the bytes 0, 1, 2 ... after them
+    std::array<int, 6> shown;  // the picture in each place; -1 the empty one
+    std::vector<std::string> tones;
+    std::vector<unsigned> pointer;  // what Default, pressed after the start, hands over; empty: no press
+};
+void PrintTo(const PanelCase& c, std::ostream* os) { *os << c.name; }
 
-TEST_F(ToolPanelIcons, FiveRecordsShowTheNewIconTwice) {
-    write("cur.dat", cur_dat(5));
-    const Outcome r = run("indices s.bin\nwait 10\n");
-    ASSERT_EQ(r.status, 0) << r.err;
-    Record rec[5];
-    for (int k = 0; k < 5; ++k) picture(k, rec[k]);
-    expect_panel(screen("s.bin"), {&rec[0], &rec[1], &rec[2], &rec[3], &rec[4], &rec[4]});
-    // One tone for the missing record, left sounding.
-    EXPECT_EQ(r.lines().front(), "0 sound 900");
-    EXPECT_EQ(r.events("sound"), (std::vector<std::string>{"sound 900"}));
-    EXPECT_TRUE(r.events("nosound").empty());
-}
+const PanelCase kPanelCases[] = {
+    {"SixIconsAndTheFrame", 6, 0, {0, 1, 2, 3, 4, 5}, {}, {}},
+    {"FiveRecordsShowTheNewIconTwice", 5, 0, {0, 1, 2, 3, 4, 4}, {"sound 900"}, {}},
+    {"ExtraBytesAfterTheSixthRecordAreIgnored", 6, 100, {0, 1, 2, 3, 4, 5}, {}, {}},
+    {"AnEmptyCurDatGivesSixShortRecords", 0, 0, {-1, -1, -1, -1, -1, -1}, std::vector<std::string>(6, "sound 900"),
+     words(0xffff, 0)},
+};
 
-TEST_F(ToolPanelIcons, ExtraBytesAfterTheSixthRecordAreIgnored) {
-    std::vector<uint8_t> data = cur_dat(6);
-    for (int i = 0; i < 100; ++i) data.push_back(static_cast<uint8_t>(i));
+class ToolPanelRead : public ReplayTest, public ::testing::WithParamInterface<PanelCase> {};
+
+TEST_P(ToolPanelRead, ShowsTheRecordsAndSoundsTheMissingOnes) {
+    const PanelCase& c = GetParam();
+    std::vector<uint8_t> data = cur_dat(c.records);
+    for (int i = 0; i < c.extra_bytes; ++i) data.push_back(static_cast<uint8_t>(i));
     write("cur.dat", data);
-    const Outcome r = run("indices s.bin\nwait 10\n");
+    const Outcome r = run("indices s.bin\nwait 10\n" + (c.pointer.empty() ? "" : click(550, 150, 1, 2, 10)));
     ASSERT_EQ(r.status, 0) << r.err;
     Record rec[6];
-    for (int k = 0; k < 6; ++k) picture(k, rec[k]);
-    expect_panel(screen("s.bin"), {&rec[0], &rec[1], &rec[2], &rec[3], &rec[4], &rec[5]});
-    EXPECT_TRUE(r.events("sound").empty()) << r.out;
+    const Record empty = {};
+    std::vector<const Record*> icons;
+    for (int k = 0; k < 6; ++k) {
+        if (c.shown[k] >= 0) picture(c.shown[k], rec[k]);
+        icons.push_back(c.shown[k] >= 0 ? &rec[k] : &empty);
+    }
+    expect_panel(screen("s.bin"), icons);
+    EXPECT_EQ(r.events("sound"), c.tones) << r.out;
+    if (!c.tones.empty()) {
+        EXPECT_EQ(r.lines().front(), "0 " + c.tones.front());
+    }
+    EXPECT_TRUE(r.events("nosound").empty());
+    EXPECT_EQ(r.events("cursor"),
+              c.pointer.empty() ? std::vector<std::string>{} : std::vector<std::string>{cursor_line(c.pointer)});
 }
+
+INSTANTIATE_TEST_SUITE_P(CurDat, ToolPanelRead, ::testing::ValuesIn(kPanelCases),
+                         [](const ::testing::TestParamInfo<PanelCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ToolPanelIcons, WithoutCurDatThePanelStillWorks) {
     fs::remove(dir / "cur.dat");
     // The tools react: Default hands over the pointer built from an empty picture, and
     // hovering Save shows its tooltip.
-    const Outcome r = run("indices s.bin\nwait 10\n" + tap(550, 150) + at(600, 300) + tap(600, 300, 2) +
-                          at(550, 175) + "indices tip.bin\n");
+    const Outcome r = run("indices s.bin\nwait 10\n" + click(550, 150, 1, 2, 10) + at(600, 300, 10) +
+                          click(600, 300, 2, 2, 10) + at(550, 175, 10) + "indices tip.bin\n");
     ASSERT_EQ(r.status, 0) << r.err;
     const Record empty = {};
     expect_panel(screen("s.bin"), {&empty, &empty, &empty, &empty, &empty, &empty});
@@ -121,16 +138,6 @@ TEST_F(ToolPanelIcons, WithoutCurDatThePanelStillWorks) {
     const Screen tip = screen("tip.bin");
     EXPECT_TRUE(tip.all(550, 175, 586, 175, 3));
     EXPECT_EQ(tip.at(585, 176), 14);
-}
-
-TEST_F(ToolPanelIcons, AnEmptyCurDatGivesSixShortRecords) {
-    write("cur.dat", {});
-    const Outcome r = run("indices s.bin\nwait 10\n" + tap(550, 150));
-    ASSERT_EQ(r.status, 0) << r.err;
-    const Record empty = {};
-    expect_panel(screen("s.bin"), {&empty, &empty, &empty, &empty, &empty, &empty});
-    EXPECT_EQ(r.events("sound"), (std::vector<std::string>(6, "sound 900")));
-    EXPECT_EQ(r.events("cursor"), (std::vector<std::string>{cursor_line(words(0xffff, 0))}));
 }
 
 TEST_F(ToolPanelIcons, AShortFirstRecordLeavesTheBufferForTheOthers) {
@@ -145,7 +152,7 @@ TEST_F(ToolPanelIcons, AShortFirstRecordLeavesTheBufferForTheOthers) {
     std::vector<uint8_t> data = stored(first);
     data.resize(40 + 1);  // 40 data bytes: cell 10 of row 0 adds a 0x0D
     write("cur.dat", data);
-    const Outcome r = run("indices s.bin\nwait 10\n" + tap(550, 150));
+    const Outcome r = run("indices s.bin\nwait 10\n" + click(550, 150, 1, 2, 10));
     ASSERT_EQ(r.status, 0) << r.err;
     Record shown = {}, reduced = {};
     for (int c = 0; c < 16; ++c) shown[0][c] = first[0][c];
@@ -180,7 +187,7 @@ TEST_F(ToolPanelIcons, DefaultPointerFromCellsOfOtherColours) {
     first[15][8] = 10;
     // Records 2 to 6 of the fixture follow.
     write("cur.dat", cur_dat(6, &first));
-    const Outcome r = run("indices s.bin\nwait 10\n" + tap(550, 150));
+    const Outcome r = run("indices s.bin\nwait 10\n" + click(550, 150, 1, 2, 10));
     ASSERT_EQ(r.status, 0) << r.err;
     std::vector<unsigned> expect = words(0xffff, 0);
     expect[0] = 0x6bbe;   // all but columns 0, 3, 5, 9 and 15
@@ -208,11 +215,13 @@ TEST_F(ToolPanelIcons, RestartRebuildsTheDefaultPointerWithTheDrawingColour) {
     first[0][0] = 14;
     first[0][1] = 15;
     write("cur.dat", cur_dat(6, &first));
-    const Outcome r = run(tap(550, 150) + at(600, 300) + tap(600, 300, 2) +
-                          // colour 14: lower row, column 5 of the picker
-                          tap(560, 240) + tap(340, 255) + at(600, 300) + tap(600, 300, 2) +
-                          // New, confirmed with [Y]
-                          tap(550, 205) + tap(280, 262) + at(600, 300) + "indices s.bin\n" + tap(550, 150));
+    const Outcome r =
+        run(click(550, 150, 1, 2, 10) + at(600, 300, 10) + click(600, 300, 2, 2, 10) +
+            // colour 14: lower row, column 5 of the picker
+            click(560, 240, 1, 2, 10) + click(340, 255, 1, 2, 10) + at(600, 300, 10) + click(600, 300, 2, 2, 10) +
+            // New, confirmed with [Y]
+            click(550, 205, 1, 2, 10) + click(280, 262, 1, 2, 10) + at(600, 300, 10) + "indices s.bin\n" +
+            click(550, 150, 1, 2, 10));
     ASSERT_EQ(r.status, 0) << r.err;
     std::vector<unsigned> before = words(0xffff, 0), after = words(0xffff, 0);
     before[0] = after[0] = 0x3fff;

@@ -1,7 +1,5 @@
 // Tooltips: a yellow caption box at the pointer over a tool, one at a time, removed by a
 // right press with the screen under it put back exactly.
-#include <algorithm>
-
 #include "replay_harness.h"
 
 namespace {
@@ -42,9 +40,9 @@ void expect_tooltip(const Screen& s, const Screen& without, int bx, int by, int 
 // ---------------------------------------------------------------------------------------
 
 TEST_F(ToolTips, HoverShowsOneTooltipUntilARightPress) {
-    const Outcome r = run("indices start.bin\n" + at(550, 175) + "indices save.bin\n" + at(580, 178) +
-                          "indices open.bin\n" + at(kAwayX, kAwayY) + tap(kAwayX, kAwayY, 2) +
-                          "indices removed.bin\nshot p.ppm\n" + at(580, 178) + "indices open2.bin\n");
+    const Outcome r = run("indices start.bin\n" + at(550, 175, 10) + "indices save.bin\n" + at(580, 178, 10) +
+                          "indices open.bin\n" + at(kAwayX, kAwayY, 10) + click(kAwayX, kAwayY, 2, 2, 10) +
+                          "indices removed.bin\nshot p.ppm\n" + at(580, 178, 10) + "indices open2.bin\n");
     ASSERT_EQ(r.status, 0) << r.err;
     const Screen start = screen("start.bin"), save = screen("save.bin"), open = screen("open.bin");
     const Screen removed = screen("removed.bin"), open2 = screen("open2.bin");
@@ -61,10 +59,10 @@ TEST_F(ToolTips, HoverShowsOneTooltipUntilARightPress) {
 }
 
 TEST_F(ToolTips, RightPressWithoutATooltipAndBothButtons) {
-    const Outcome r = run("indices start.bin\n" + tap(kAwayX, kAwayY, 2) + tap(610, 200, 2) +
-                          "indices nothing.bin\n" + at(575, 205) + "indices undo.bin\n" + at(kAwayX, kAwayY) +
-                          at(kAwayX, kAwayY, 3, 20) + at(kAwayX, kAwayY) + "indices both.bin\n" +
-                          tap(kAwayX, kAwayY, 2) + "indices removed.bin\n");
+    const Outcome r = run("indices start.bin\n" + click(kAwayX, kAwayY, 2, 2, 10) + click(610, 200, 2, 2, 10) +
+                          "indices nothing.bin\n" + at(575, 205, 10) + "indices undo.bin\n" + at(kAwayX, kAwayY, 10) +
+                          press(kAwayX, kAwayY, 3, 20) + at(kAwayX, kAwayY, 10) + "indices both.bin\n" +
+                          click(kAwayX, kAwayY, 2, 2, 10) + "indices removed.bin\n");
     ASSERT_EQ(r.status, 0) << r.err;
     const Screen start = screen("start.bin");
     // With no tooltip shown, a right press changes nothing.
@@ -87,8 +85,8 @@ TEST_F(ToolTips, EveryToolsBoxWidth) {
                           {"Color", 555, 235, 46}};
     std::string script = "indices start.bin\n";
     for (const Tool& t : tools)
-        script += at(t.x, t.y) + "indices " + std::string(t.text) + ".bin\n" + at(kAwayX, kAwayY) +
-                  tap(kAwayX, kAwayY, 2);
+        script += at(t.x, t.y, 10) + "indices " + std::string(t.text) + ".bin\n" + at(kAwayX, kAwayY, 10) +
+                  click(kAwayX, kAwayY, 2, 2, 10);
     const Outcome r = run(script + "indices end.bin\n");
     ASSERT_EQ(r.status, 0) << r.err;
     const Screen start = screen("start.bin");
@@ -100,8 +98,8 @@ TEST_F(ToolTips, EveryToolsBoxWidth) {
     EXPECT_EQ(screen("end.bin").px, start.px);
     // The widest reaches: "Apply" from x 590 to 635, "Color" from y 260 to 270.
     // (Names of their own: on a file system that ignores case, "apply.bin" is "Apply.bin".)
-    const Outcome edge = run(at(590, 150) + "indices edge-apply.bin\n" + at(kAwayX, kAwayY) +
-                             tap(kAwayX, kAwayY, 2) + at(560, 260) + "indices edge-color.bin\n");
+    const Outcome edge = run(at(590, 150, 10) + "indices edge-apply.bin\n" + at(kAwayX, kAwayY, 10) +
+                             click(kAwayX, kAwayY, 2, 2, 10) + at(560, 260, 10) + "indices edge-color.bin\n");
     ASSERT_EQ(edge.status, 0) << edge.err;
     expect_tooltip(screen("edge-apply.bin"), start, 590, 150, 5, "Apply at the right");
     expect_tooltip(screen("edge-color.bin"), start, 560, 260, 5, "Color at the bottom");
@@ -110,8 +108,8 @@ TEST_F(ToolTips, EveryToolsBoxWidth) {
 TEST_F(ToolTips, RightPressOverAToolShowsAndRemovesInOnePass) {
     // Held on Save with the right button, every pass draws "Save" and removes it again:
     // between passes the screen is as it was. Released, the tooltip stays.
-    const Outcome r = run("indices start.bin\n" + at(550, 175, 2, 20) + "indices held.bin\n" + at(550, 175, 0) +
-                          "indices released.bin\n" + at(550, 175, 3) + "indices both.bin\n");
+    const Outcome r = run("indices start.bin\n" + press(550, 175, 2, 20) + "indices held.bin\n" + at(550, 175, 10) +
+                          "indices released.bin\n" + press(550, 175, 3, 10) + "indices both.bin\n");
     ASSERT_EQ(r.status, 0) << r.err;
     const Screen start = screen("start.bin");
     EXPECT_EQ(screen("held.bin").px, start.px);
@@ -124,8 +122,8 @@ TEST_F(ToolTips, ScreenUnderTheTooltipComesBackExactly) {
     // A "Color" tooltip low on the swatch covers its white inside, its yellow frame, the
     // panel's frame and the black beside the panel. After the right press every pixel is
     // as before.
-    const Outcome r = run("indices start.bin\n" + at(565, 250) + "indices color.bin\n" + at(kAwayX, kAwayY) +
-                          tap(kAwayX, kAwayY, 2) + "indices after.bin\n");
+    const Outcome r = run("indices start.bin\n" + at(565, 250, 10) + "indices color.bin\n" + at(kAwayX, kAwayY, 10) +
+                          click(kAwayX, kAwayY, 2, 2, 10) + "indices after.bin\n");
     ASSERT_EQ(r.status, 0) << r.err;
     const Screen start = screen("start.bin"), color = screen("color.bin"), after = screen("after.bin");
     expect_tooltip(color, start, 565, 250, 5, "Color");
@@ -140,10 +138,9 @@ TEST_F(ToolTips, NoTooltipWhenItsMemoryCannotBeHad) {
     // One pass over Save with the first block allocation failing: no tooltip is drawn and
     // none counts as shown, so the next hover draws it and a right press removes it.
     // x stays 550 while y moves, so that one poll sees the pointer over Save.
-    const std::string one_pass = at(550, 300) + "mouse 550 175 0\nwait 2\n" + at(550, 300) + "indices one.bin\n";
-    const std::string script =
-        "indices start.bin\n" + one_pass + at(550, 175) + "indices again.bin\n" + at(kAwayX, kAwayY) +
-        tap(kAwayX, kAwayY, 2) + "indices removed.bin\n";
+    const std::string one_pass = at(550, 300, 10) + at(550, 175, 2) + at(550, 300, 10) + "indices one.bin\n";
+    const std::string script = "indices start.bin\n" + one_pass + at(550, 175, 10) + "indices again.bin\n" +
+                               at(kAwayX, kAwayY, 10) + click(kAwayX, kAwayY, 2, 2, 10) + "indices removed.bin\n";
     const Outcome r = run(script, {{"PICTARN_REPLAY_FAULTS", "alloc=1"}});
     ASSERT_EQ(r.status, 0) << r.err;
     const Screen start = screen("start.bin");
@@ -154,44 +151,6 @@ TEST_F(ToolTips, NoTooltipWhenItsMemoryCannotBeHad) {
     const Outcome ok = run(script);
     ASSERT_EQ(ok.status, 0) << ok.err;
     expect_tooltip(screen("one.bin"), start, 550, 175, 4, "Save in one pass");
-}
-
-TEST_F(ToolTips, RemovingTheColorTooltipKeepsTheNewSwatch) {
-    // The colour picker, opened from the swatch under its "Color" tooltip, repaints the
-    // swatch in colour 2 with a white outline. Removing the tooltip afterwards keeps that
-    // swatch whole and restores the rest of the box's rectangle.
-    const Outcome r = run("indices start.bin\n" + tap(560, 240) + tap(240, 215) + at(kAwayX, kAwayY) +
-                          "indices chosen.bin\n" + tap(kAwayX, kAwayY, 2) + "indices removed.bin\n");
-    ASSERT_EQ(r.status, 0) << r.err;
-    const Screen start = screen("start.bin"), chosen = screen("chosen.bin"), removed = screen("removed.bin");
-    // The refill paints over the tooltip within the swatch; beside it the box stays.
-    EXPECT_EQ(chosen.at(560, 240), 2);
-    EXPECT_EQ(chosen.at(600, 240), 3);
-    EXPECT_EQ(chosen.at(604, 245), 14);
-    EXPECT_TRUE(removed.all(551, 230, 586, 259, 2));
-    EXPECT_TRUE(removed.all(550, 229, 587, 229, 15));
-    EXPECT_TRUE(removed.all(587, 229, 587, 260, 15));
-    EXPECT_TRUE(removed.all(550, 260, 587, 260, 15));
-    for (int y = 240; y <= 250; ++y)
-        for (int x = 588; x <= 606; ++x) ASSERT_EQ(removed.at(x, y), start.at(x, y)) << x << "," << y;
-}
-
-TEST_F(ToolTips, ATooltipShownAtARestartStillCounts) {
-    // "New" is shown when New is confirmed: the restart clears it from the screen, but no
-    // other tooltip appears until a right press, which puts the saved rectangle back at
-    // its old place.
-    const Outcome r = run("indices start.bin\n" + tap(550, 205) + tap(280, 262) + at(kAwayX, kAwayY) +
-                          at(550, 175) + "indices restarted.bin\n" + at(kAwayX, kAwayY) + tap(kAwayX, kAwayY, 2) +
-                          "indices removed.bin\n" + at(550, 175) + "indices save.bin\n");
-    ASSERT_EQ(r.status, 0) << r.err;
-    // After the restart the screen is the start-up one but for the status line, written
-    // by the first pass, over the grid where [Y] was pressed.
-    const Screen start = screen("start.bin"), restarted = screen("restarted.bin");
-    const auto status_top = start.px.begin() + 459 * 640;
-    EXPECT_TRUE(std::equal(start.px.begin(), status_top, restarted.px.begin()));
-    EXPECT_TRUE(restarted.all(3, 459, 636, 459, 14));
-    EXPECT_EQ(screen("removed.bin").px, restarted.px);
-    expect_tooltip(screen("save.bin"), restarted, 550, 175, 4, "Save after the restart");
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "fonts.h"
+#include "platform/fonts.h"
 
 namespace {
 

@@ -1,248 +1,12 @@
 // pictarn-icon, run as a program on icon files written here with write_icon_record; its
-// outputs are read back by readers we did not write (ImageMagick, libXcursor) wherever
-// one exists, and the writing of outputs is checked through binfile's fault seam.
+// outputs are read back by readers we did not write (ImageMagick, Pillow, libXcursor)
+// wherever one exists, and the writing of outputs is checked through binfile's fault seam.
 
-#include <fcntl.h>
-#include <gtest/gtest.h>
-#include <pty.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <array>
-#include <cctype>
-#include <cstdlib>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <map>
-#include <set>
-#include <sstream>
-#include <string>
-#include <vector>
-
-#include "binfile.h"
-#include "icon_record.h"
-#include "icon_tool.h"
-
-// Last: the X11 headers define None and Bool, names gtest uses too.
-#include <X11/Xcursor/Xcursor.h>
-#undef None
-#undef Bool
-
-extern char** environ;
-
-namespace fs = std::filesystem;
+#include "pictarn_icon_fixture.h"
 
 namespace {
 
-// The 16 colours as the editor's documentation lists them.
-constexpr uint8_t kColours[16][3] = {
-    {0, 0, 0},     {0, 0, 170},     {0, 170, 0},    {0, 170, 170},   {170, 0, 0},   {170, 0, 170},
-    {170, 85, 0},  {170, 170, 170}, {85, 85, 85},   {85, 85, 255},   {85, 255, 85}, {85, 255, 255},
-    {255, 85, 85}, {255, 85, 255},  {255, 255, 85}, {255, 255, 255},
-};
-
-struct Picture {
-    int16_t cells[16][16];
-};
-
-int low4(int16_t v) { return static_cast<uint16_t>(v) & 15; }
-
-Picture make(int (*cell)(int x, int y)) {
-    Picture p{};
-    for (int y = 0; y < 16; ++y)
-        for (int x = 0; x < 16; ++x) p.cells[y][x] = static_cast<int16_t>(cell(x, y));
-    return p;
-}
-
-// Every colour, the lower left half of the grid empty: neither symmetric under a
-// transposition nor under a flip, so that a mixed-up row order shows. A few stored values
-// lie outside 0..15 and count by their low four bits.
-Picture mixed() {
-    Picture p = make([](int x, int y) { return x >= y ? (x + 2 * y) % 16 : 0; });
-    p.cells[0][0] = 0x7FF0;  // 0
-    p.cells[15][0] = 16;     // 0
-    p.cells[14][1] = -3;     // 13
-    p.cells[3][9] = -32768;  // 0
-    return p;
-}
-
-// An arrow head in colours 10 and 13 only, on transparent.
-Picture arrow() {
-    return make([](int x, int y) { return x <= y && y < 12 ? (x == 0 || x == y ? 13 : 10) : 0; });
-}
-
-// Stored values outside 0..15, which count by their low four bits.
-Picture out_of_range() {
-    return make([](int x, int y) { return (x * 37 + y * 1009) % 65536 - 32768; });
-}
-
-Picture empty() { return Picture{}; }
-
-std::vector<uint8_t> read_bytes(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-uint32_t le16(const std::vector<uint8_t>& b, size_t at) { return b[at] | b[at + 1] << 8; }
-uint32_t le32(const std::vector<uint8_t>& b, size_t at) {
-    return le16(b, at) | le16(b, at + 2) << 16;
-}
-
-bool on_path(const char* program) {
-    const char* path = std::getenv("PATH");
-    std::stringstream dirs(path ? path : "");
-    for (std::string dir; std::getline(dirs, dir, ':');)
-        if (!dir.empty() && ::access((dir + "/" + program).c_str(), X_OK) == 0) return true;
-    return false;
-}
-
-bool have_imagemagick() { return on_path("convert") && on_path("identify"); }
-
-#define REQUIRE_IMAGEMAGICK()                                                                     \
-    do {                                                                                          \
-        if (!have_imagemagick())                                                                  \
-            GTEST_SKIP() << "ImageMagick's convert and identify are not on PATH (Debian package " \
-                            "imagemagick)";                                                       \
-    } while (false)
-
-struct Ran {
-    int status = -1;
-    std::string out, err;
-};
-
-class PictarnIcon : public testing::Test {
-protected:
-    fs::path dir;
-
-    void SetUp() override {
-        std::string pattern = testing::TempDir() + "pictarn-icon-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-    }
-    void TearDown() override {
-        binfile::faults = {};
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-
-    std::string at(const std::string& name) const { return (dir / name).string(); }
-
-    std::string write_icn(const std::string& name, const Picture& p) {
-        const std::string path = at(name);
-        binfile::File* f = binfile::create(path.c_str());
-        EXPECT_NE(f, nullptr);
-        if (!f) return path;
-        EXPECT_TRUE(write_icon_record(f, p.cells));
-        EXPECT_TRUE(binfile::close(f));
-        return path;
-    }
-
-    Picture read_icn(const std::string& path) {
-        Picture p{};
-        binfile::File* f = binfile::open_read(path.c_str());
-        EXPECT_NE(f, nullptr) << path;
-        if (!f) return p;
-        EXPECT_EQ(read_icon_record(f, p.cells), 1) << path;
-        binfile::close(f);
-        return p;
-    }
-
-    std::string write_png(const std::string& name, const std::vector<uint8_t>& rgba, int side) {
-        std::string error;
-        const std::vector<uint8_t> png = pictarn_icon::encode_png(rgba.data(), side, side, error);
-        EXPECT_FALSE(png.empty()) << error;
-        std::ofstream(at(name), std::ios::binary)
-            .write(reinterpret_cast<const char*>(png.data()),
-                   static_cast<std::streamsize>(png.size()));
-        return at(name);
-    }
-
-    // Runs a program (the tool itself when argv[0] is empty) with standard output and
-    // error going to files, which are read back.
-    Ran run_program(std::vector<std::string> argv) {
-        if (argv[0].empty()) argv[0] = PICTARN_ICON_BIN;
-        const std::string out = at(".stdout"), err = at(".stderr");
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0644);
-        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0644);
-        std::vector<char*> args;
-        for (std::string& a : argv) args.push_back(a.data());
-        args.push_back(nullptr);
-        pid_t pid;
-        Ran r;
-        const int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        EXPECT_EQ(rc, 0) << "cannot start " << argv[0];
-        if (rc != 0) return r;
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        const std::vector<uint8_t> o = read_bytes(out), e = read_bytes(err);
-        r.out.assign(o.begin(), o.end());
-        r.err.assign(e.begin(), e.end());
-        fs::remove(out);
-        fs::remove(err);
-        return r;
-    }
-
-    Ran tool(std::vector<std::string> args) {
-        args.insert(args.begin(), "");
-        return run_program(args);
-    }
-
-    // RGBA 8-bit pixels of an image file as ImageMagick reads them.
-    std::vector<uint8_t> magick_rgba(const std::string& image) {
-        const Ran r = run_program({"convert", image, "-depth", "8", "rgba:-"});
-        EXPECT_EQ(r.status, 0) << r.err;
-        return {r.out.begin(), r.out.end()};
-    }
-
-    std::string magick_size(const std::string& image) {
-        return run_program({"identify", "-format", "%wx%h", image}).out;
-    }
-
-    // Entries of the test's folder that look like a new file left behind.
-    std::vector<std::string> leftovers() const {
-        std::vector<std::string> found;
-        for (const auto& e : fs::recursive_directory_iterator(dir))
-            if (e.path().filename().string().rfind(".pictarn-", 0) == 0) found.push_back(e.path());
-        return found;
-    }
-};
-
-// RGBA the picture should show as at pixel (x, y) of a copy scaled by `scale`: its colour,
-// or with `white` the pointer Apply makes; 0 cells transparent.
-std::array<uint8_t, 4> expected_pixel(const Picture& p, int x, int y, int scale, bool white) {
-    const int c = low4(p.cells[y / scale][x / scale]);
-    if (c == 0) return {0, 0, 0, 0};
-    const uint8_t* rgb = kColours[white ? 15 : c];
-    return {rgb[0], rgb[1], rgb[2], 255};
-}
-
-void expect_image(const std::vector<uint8_t>& rgba, const Picture& p, int scale, bool white) {
-    const int side = 16 * scale;
-    ASSERT_EQ(rgba.size(), static_cast<size_t>(side * side * 4));
-    for (int y = 0; y < side; ++y)
-        for (int x = 0; x < side; ++x) {
-            const std::array<uint8_t, 4> want = expected_pixel(p, x, y, scale, white);
-            const uint8_t* got = &rgba[(static_cast<size_t>(y) * side + x) * 4];
-            if (want[3] == 0) {
-                ASSERT_EQ(got[3], 0) << "pixel " << x << "," << y;  // its colour does not matter
-            } else {
-                ASSERT_EQ(std::vector<uint8_t>(got, got + 4),
-                          std::vector<uint8_t>(want.begin(), want.end()))
-                    << "pixel " << x << "," << y;
-            }
-        }
-}
+using namespace icon_test;
 
 TEST_F(PictarnIcon, PngRoundTripGivesTheSameRecord) {
     const std::map<std::string, Picture> pictures = {{"mixed", mixed()},
@@ -273,7 +37,7 @@ TEST_F(PictarnIcon, PngReadByImageMagick) {
         if (scale != 1) args.insert(args.end(), {"--scale", std::to_string(scale)});
         ASSERT_EQ(tool(args).status, 0);
         EXPECT_EQ(magick_size(png), std::to_string(16 * scale) + "x" + std::to_string(16 * scale));
-        expect_image(magick_rgba(png), p, scale, false);
+        expect_image(magick_rgba(png), p, 16 * scale, false);
     }
 }
 
@@ -362,105 +126,304 @@ TEST_F(PictarnIcon, FromPngRefusesOrMapsColoursOutsideThePalette) {
 }
 
 TEST_F(PictarnIcon, CurFileLayout) {
-    const std::string icn = write_icn("m.icn", mixed());
+    const Picture pic = mixed();
+    const std::string icn = write_icn("m.icn", pic);
+    struct Page {
+        int side, colours, bits, hot_x, hot_y;
+    };
     struct Case {
         std::vector<std::string> options;
-        size_t bytes;
-        int colours, bits, hot_x, hot_y;
+        std::vector<Page> pages;
+        size_t bytes;  // 0: not checked
     };
     const std::vector<Case> cases = {
-        {{}, 198, 2, 1, 5, 0},
-        {{"--hotspot", "15,15"}, 198, 2, 1, 15, 15},
-        {{"--colour", "--hotspot=0,7"}, 318, 16, 4, 0, 7},
+        {{"--size", "16"}, {{16, 2, 1, 5, 0}}, 198},
+        {{"--size", "16", "--hotspot", "15,15"}, {{16, 2, 1, 15, 15}}, 198},
+        {{"--colour", "--hotspot=0,7", "--size=16"}, {{16, 16, 4, 0, 7}}, 318},
+        {{}, {{32, 0, 32, 10, 0}, {48, 0, 32, 15, 0}, {64, 0, 32, 20, 0}, {96, 0, 32, 30, 0},
+              {128, 0, 32, 40, 0}}, 0},
+        // An uneven scale: the hot cell (3, 9) starts at pixel 3 * 24 / 16 = 4, 9 * 24 / 16 = 13.
+        {{"--sizes", "256,24", "--size", "16", "--hotspot", "3,9", "--colour"},
+         {{16, 16, 4, 3, 9}, {24, 0, 32, 4, 13}, {256, 0, 32, 48, 144}}, 0},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.bytes) + " bytes, hot spot " + std::to_string(c.hot_x) + "," +
-                     std::to_string(c.hot_y));
+        std::string line;
+        for (const std::string& o : c.options) line += o + " ";
+        SCOPED_TRACE(line);
         std::vector<std::string> args = {"to-cur", icn, at("x.cur")};
         args.insert(args.end(), c.options.begin(), c.options.end());
         const Ran r = tool(args);
         ASSERT_EQ(r.status, 0) << r.err;
         const std::vector<uint8_t> b = read_bytes(at("x.cur"));
-        ASSERT_EQ(b.size(), c.bytes);
-        EXPECT_EQ(le16(b, 0), 0u);
-        EXPECT_EQ(le16(b, 2), 2u);  // a cursor
-        EXPECT_EQ(le16(b, 4), 1u);
-        EXPECT_EQ(b[6], 16);
-        EXPECT_EQ(b[7], 16);
-        EXPECT_EQ(b[8], c.colours);
-        EXPECT_EQ(le16(b, 10), static_cast<uint32_t>(c.hot_x));
-        EXPECT_EQ(le16(b, 12), static_cast<uint32_t>(c.hot_y));
-        EXPECT_EQ(le32(b, 14), c.bytes - 22);
-        EXPECT_EQ(le32(b, 18), 22u);
-        EXPECT_EQ(le32(b, 22), 40u);
-        EXPECT_EQ(le32(b, 26), 16u);
-        EXPECT_EQ(le32(b, 30), 32u);  // colour bitmap and mask
-        EXPECT_EQ(le16(b, 36), static_cast<uint32_t>(c.bits));
-        EXPECT_EQ(le32(b, 38), 0u);
+        if (c.bytes) {
+            EXPECT_EQ(b.size(), c.bytes);
+        }
+        const std::vector<CurPage> pages = cur_pages(b);
+        ASSERT_EQ(pages.size(), c.pages.size());
+        uint32_t next = static_cast<uint32_t>(6 + 16 * pages.size());  // pages follow one another
+        for (size_t i = 0; i < pages.size(); ++i) {
+            const CurPage& got = pages[i];
+            const Page& want = c.pages[i];
+            SCOPED_TRACE("page " + std::to_string(i));
+            EXPECT_EQ(got.side, want.side);
+            EXPECT_EQ(got.colours, want.colours);
+            EXPECT_EQ(got.bits, want.bits);
+            EXPECT_EQ(got.hot_x, want.hot_x);
+            EXPECT_EQ(got.hot_y, want.hot_y);
+            EXPECT_EQ(got.offset, next);
+            next += got.bytes;
+            const int n = got.side, and_row = (n + 31) / 32 * 4;
+            const int xor_row = (n * got.bits + 31) / 32 * 4;
+            const int palette = got.bits == 32 ? 0 : 4 * (1 << got.bits);
+            ASSERT_EQ(got.bytes, static_cast<uint32_t>(40 + palette + (xor_row + and_row) * n));
+            // The AND mask: 1 exactly on the picture's 0 cells; a 32-bit page's alpha agrees.
+            const size_t mask = got.offset + 40 + palette + static_cast<size_t>(xor_row) * n;
+            for (int y = 0; y < n; ++y)
+                for (int x = 0; x < n; ++x) {
+                    const int row = n - 1 - y;  // bottom row first
+                    const bool and_bit =
+                        b[mask + static_cast<size_t>(row * and_row + x / 8)] >> (7 - x % 8) & 1;
+                    const bool drawn = expected_pixel(pic, x, y, n, false)[3] != 0;
+                    ASSERT_EQ(and_bit, !drawn) << x << "," << y;
+                    if (got.bits == 32) {
+                        const size_t px = got.offset + 40 + (static_cast<size_t>(row) * n + x) * 4;
+                        ASSERT_EQ(b[px + 3], drawn ? 255 : 0) << x << "," << y;
+                    }
+                }
+        }
+        EXPECT_EQ(next, b.size());
     }
 }
 
-TEST_F(PictarnIcon, CurReadByImageMagick) {
+// A picture in which no two cells side by side or one above the other have the same
+// colour, so that every cell shows as a block of its own at any size.
+Picture checker() {
+    return make([](int x, int y) { return 1 + (x + 2 * y) % 3 + 3 * ((x + y) % 2); });
+}
+
+TEST_F(PictarnIcon, ScaledCellsTileTheImageAndHoldTheHotSpot) {
+    const Picture p = checker();
+    const std::string icn = write_icn("c.icn", p);
+    const std::vector<int> sizes = {16, 18, 24, 30, 40, 64, 96, 256};
+    std::string list;
+    for (const int size : sizes) list += (list.empty() ? "" : ",") + std::to_string(size);
+    // The hot cell at each corner, on the diagonal and off it.
+    const std::vector<std::array<int, 2>> hot_cells = {{0, 0}, {5, 0}, {15, 15}, {7, 11}, {15, 1}};
+    for (const auto& [hx, hy] : hot_cells) {
+        const std::string hot = std::to_string(hx) + "," + std::to_string(hy);
+        const std::string out = at("c" + std::to_string(hx) + "_" + std::to_string(hy));
+        ASSERT_EQ(tool({"to-xcursor", icn, out, "--colour", "--sizes", list, "--hotspot", hot}).status, 0);
+        for (const int size : sizes) {
+            SCOPED_TRACE("size " + std::to_string(size) + ", hot cell " + hot);
+            XcursorImages* images = XcursorFilenameLoadImages(out.c_str(), size);
+            ASSERT_NE(images, nullptr);
+            ASSERT_EQ(images->nimage, 1);
+            const XcursorImage* image = images->images[0];
+            ASSERT_EQ(image->width, static_cast<XcursorDim>(size));
+            ASSERT_EQ(image->height, static_cast<XcursorDim>(size));
+            // Each cell's rectangle from the image alone: along a row of pixels the colour
+            // changes exactly where a cell ends, and so down a column.
+            auto pixel = [&](int x, int y) { return image->pixels[y * size + x]; };
+            std::vector<int> col_start, row_start;
+            for (int x = 0; x < size; ++x)
+                if (x == 0 || pixel(x, 0) != pixel(x - 1, 0)) col_start.push_back(x);
+            for (int y = 0; y < size; ++y)
+                if (y == 0 || pixel(0, y) != pixel(0, y - 1)) row_start.push_back(y);
+            ASSERT_EQ(col_start.size(), 16u);  // no cell vanished, none was split
+            ASSERT_EQ(row_start.size(), 16u);
+            col_start.push_back(size);
+            row_start.push_back(size);
+            for (int i = 0; i < 16; ++i) {
+                const int w = col_start[i + 1] - col_start[i], h = row_start[i + 1] - row_start[i];
+                EXPECT_GE(w, size / 16) << "column " << i;  // a scale's floor or ceiling
+                EXPECT_LE(w, (size + 15) / 16) << "column " << i;
+                EXPECT_GE(h, size / 16) << "row " << i;
+                EXPECT_LE(h, (size + 15) / 16) << "row " << i;
+            }
+            // Every pixel of each rectangle has its cell's colour: the rectangles tile the
+            // image with the picture's cells.
+            for (int cy = 0; cy < 16; ++cy)
+                for (int cx = 0; cx < 16; ++cx) {
+                    const uint32_t want = 0xFF000000u | kColours[p.cells[cy][cx]][0] << 16 |
+                                          kColours[p.cells[cy][cx]][1] << 8 | kColours[p.cells[cy][cx]][2];
+                    for (int y = row_start[cy]; y < row_start[cy + 1]; ++y)
+                        for (int x = col_start[cx]; x < col_start[cx + 1]; ++x)
+                            ASSERT_EQ(pixel(x, y), want) << "cell " << cx << "," << cy;
+                }
+            // The hot spot: the top-left pixel of the hot cell's rectangle.
+            EXPECT_EQ(image->xhot, static_cast<XcursorDim>(col_start[hx]));
+            EXPECT_EQ(image->yhot, static_cast<XcursorDim>(row_start[hy]));
+            XcursorImagesDestroy(images);
+        }
+    }
+    // The edges the library reports are the same rectangles, for the other users of it.
+    for (const int size : sizes) {
+        const std::array<int, 17> edge = pictarn_icon::cell_edges(size);
+        for (int i = 0; i < 16; ++i) EXPECT_EQ(cell_at(edge[i], size), i) << size;
+        EXPECT_EQ(edge[16], size);
+    }
+}
+
+TEST_F(PictarnIcon, CurPagesReadByImageMagick) {
     REQUIRE_IMAGEMAGICK();
     const Picture p = mixed();
     const std::string icn = write_icn("m.icn", p);
-    for (const bool colour : {false, true}) {
-        SCOPED_TRACE(colour);
-        const std::string cur = at(colour ? "c.cur" : "w.cur");
+    struct Case {
+        std::vector<std::string> options;
+        std::vector<int> sides;
+        bool white;
+    };
+    const std::vector<Case> cases = {
+        {{"--size", "16"}, {16}, true},
+        {{"--colour", "--size", "16"}, {16}, false},
+        {{}, {32, 48, 64, 96, 128}, true},
+        {{"--colour", "--sizes", "18,24,40,256"}, {18, 24, 40, 256}, false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string cur = at("p" + std::to_string(n++) + ".cur");
         std::vector<std::string> args = {"to-cur", icn, cur};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        ASSERT_EQ(tool(args).status, 0);
+        const Ran listed = run_program({"identify", "-format", "%wx%h,", cur});
+        std::string want;
+        for (const int side : c.sides) want += std::to_string(side) + "x" + std::to_string(side) + ",";
+        EXPECT_EQ(listed.out, want);
+        for (size_t i = 0; i < c.sides.size(); ++i) {
+            SCOPED_TRACE(cur + " page " + std::to_string(i));
+            expect_image(magick_rgba(cur + "[" + std::to_string(i) + "]"), p, c.sides[i], c.white);
+        }
+    }
+}
+
+// Pillow's reader takes one page, the largest, and reads a 32-bit page's alpha only when
+// the page is the file's only one; so each page is also cut out into a file of its own.
+const char kPillowPages[] = R"(
+import struct, sys
+from PIL import Image
+data = open(sys.argv[1], 'rb').read()
+count = struct.unpack_from('<H', data, 4)[0]
+whole = Image.open(sys.argv[1])
+print('whole', whole.size[0], whole.size[1])
+for i in range(count):
+    entry = bytearray(data[6 + 16 * i: 22 + 16 * i])
+    size, offset = struct.unpack_from('<II', entry, 8)
+    struct.pack_into('<I', entry, 12, 22)
+    alone = struct.pack('<HHH', 0, 2, 1) + bytes(entry) + data[offset:offset + size]
+    name = '%s.%d.cur' % (sys.argv[1], i)
+    open(name, 'wb').write(alone)
+    page = Image.open(name)
+    rgba = page.convert('RGBA')
+    open(name + '.rgba', 'wb').write(rgba.tobytes())
+    print('page', i, page.size[0], page.size[1], page.mode)
+)";
+
+TEST_F(PictarnIcon, CurPagesReadByPillow) {
+    if (::access("/usr/bin/python3", X_OK) != 0 ||
+        run_program({"/usr/bin/python3", "-c", "import PIL"}).status != 0)
+        GTEST_SKIP() << "no Pillow for /usr/bin/python3 (Debian package python3-pil)";
+    const Picture p = mixed();
+    const std::string icn = write_icn("m.icn", p);
+    std::ofstream(at("pages.py")) << kPillowPages;
+    for (const bool colour : {false, true}) {
+        SCOPED_TRACE(colour ? "colour" : "white");
+        const std::string cur = at(colour ? "c.cur" : "w.cur");
+        std::vector<std::string> args = {"to-cur", icn, cur, "--sizes", "16,24,32,48,64,96,128"};
         if (colour) args.push_back("--colour");
         ASSERT_EQ(tool(args).status, 0);
-        EXPECT_EQ(magick_size(cur), "16x16");
-        expect_image(magick_rgba(cur + "[0]"), p, 1, !colour);
+        const Ran r = run_program({"/usr/bin/python3", at("pages.py"), cur});
+        ASSERT_EQ(r.status, 0) << r.err;
+        std::istringstream lines(r.out);
+        std::string word;
+        int w = 0, h = 0;
+        lines >> word >> w >> h;
+        EXPECT_EQ(word, "whole");
+        EXPECT_EQ(w, 128);  // the largest page
+        EXPECT_EQ(h, 128);
+        const std::vector<int> sides = {16, 24, 32, 48, 64, 96, 128};
+        for (size_t i = 0; i < sides.size(); ++i) {
+            SCOPED_TRACE("page " + std::to_string(i));
+            int index = -1;
+            std::string mode;
+            lines >> word >> index >> w >> h >> mode;
+            ASSERT_EQ(word, "page");
+            ASSERT_EQ(index, static_cast<int>(i));
+            EXPECT_EQ(w, sides[i]);
+            EXPECT_EQ(h, sides[i]);
+            const std::vector<uint8_t> rgba = read_bytes(cur + "." + std::to_string(i) + ".cur.rgba");
+            if (sides[i] > 16) {
+                EXPECT_EQ(mode, "RGBA");
+                expect_image(rgba, p, sides[i], !colour);
+                continue;
+            }
+            // The 16 page has a palette and no alpha for Pillow, which leaves out the AND
+            // mask: drawn cells in their colour, the others index 0, black.
+            ASSERT_EQ(rgba.size(), 16u * 16 * 4);
+            for (int y = 0; y < 16; ++y)
+                for (int x = 0; x < 16; ++x) {
+                    std::array<uint8_t, 4> want = expected_pixel(p, x, y, 16, !colour);
+                    want[3] = 255;
+                    const uint8_t* got = &rgba[(y * 16 + x) * 4];
+                    ASSERT_EQ(std::vector<uint8_t>(got, got + 4),
+                              std::vector<uint8_t>(want.begin(), want.end()))
+                        << x << "," << y;
+                }
+        }
     }
 }
 
 TEST_F(PictarnIcon, XcursorReadBackByLibXcursor) {
     const Picture p = mixed();
     const std::string icn = write_icn("m.icn", p);
-    for (const int size : {16, 32, 48, 64})
+    struct Case {
+        std::vector<std::string> options;
+        std::vector<int> sizes;
+    };
+    const std::vector<Case> cases = {
+        {{"--size", "16"}, {16}},
+        {{}, {24, 28, 32, 40, 48, 56, 64, 72, 80, 88, 96}},
+        {{"--size", "256", "--sizes", "17,33", "--size", "33"}, {17, 33, 256}},
+    };
+    for (const Case& c : cases)
         for (const bool colour : {false, true}) {
-            SCOPED_TRACE(std::to_string(size) + (colour ? " colour" : " white"));
-            const std::string out = at("cursor" + std::to_string(size) + (colour ? "c" : "w"));
+            const std::string out = at("cursor" + std::to_string(c.sizes.size()) + (colour ? "c" : "w"));
             std::vector<std::string> args = {"to-xcursor", icn, out, "--hotspot", "3,9"};
-            if (size != 16) args.insert(args.end(), {"--size", std::to_string(size)});
+            args.insert(args.end(), c.options.begin(), c.options.end());
             if (colour) args.push_back("--colour");
             const Ran r = tool(args);
             ASSERT_EQ(r.status, 0) << r.err;
-            if (size == 16) {
+            if (c.sizes == std::vector<int>{16}) {
                 EXPECT_EQ(fs::file_size(out), 1088u);
             }
-            XcursorImage* image = XcursorFilenameLoadImage(out.c_str(), size);
-            ASSERT_NE(image, nullptr);
-            const int scale = size / 16;
-            EXPECT_EQ(image->width, static_cast<XcursorDim>(size));
-            EXPECT_EQ(image->height, static_cast<XcursorDim>(size));
-            EXPECT_EQ(image->size, static_cast<XcursorDim>(size));
-            EXPECT_EQ(image->xhot, static_cast<XcursorDim>(3 * scale));
-            EXPECT_EQ(image->yhot, static_cast<XcursorDim>(9 * scale));
-            std::vector<uint8_t> rgba;
-            for (int i = 0; i < size * size; ++i) {
-                const uint32_t argb = image->pixels[i];
-                rgba.insert(rgba.end(),
-                            {static_cast<uint8_t>(argb >> 16), static_cast<uint8_t>(argb >> 8),
-                             static_cast<uint8_t>(argb), static_cast<uint8_t>(argb >> 24)});
-                if (argb >> 24 == 0) {
-                    EXPECT_EQ(argb, 0u) << "premultiplied transparent pixel " << i;
-                }
+            for (const int size : c.sizes) {
+                SCOPED_TRACE(std::to_string(size) + (colour ? " colour" : " white"));
+                XcursorImages* images = XcursorFilenameLoadImages(out.c_str(), size);
+                ASSERT_NE(images, nullptr);
+                ASSERT_EQ(images->nimage, 1);
+                const XcursorImage* image = images->images[0];
+                EXPECT_EQ(image->width, static_cast<XcursorDim>(size));
+                EXPECT_EQ(image->height, static_cast<XcursorDim>(size));
+                EXPECT_EQ(image->size, static_cast<XcursorDim>(size));
+                EXPECT_EQ(image->xhot, static_cast<XcursorDim>(3 * size / 16));
+                EXPECT_EQ(image->yhot, static_cast<XcursorDim>(9 * size / 16));
+                EXPECT_EQ(image->delay, 0u);
+                expect_image(rgba_of_argb(image->pixels, static_cast<size_t>(size) * size), p, size,
+                             !colour);
+                XcursorImagesDestroy(images);
             }
-            XcursorImageDestroy(image);
-            expect_image(rgba, p, scale, !colour);
         }
 }
 
 TEST_F(PictarnIcon, XcursorDefaultHotSpotIsApplys) {
     const std::string icn = write_icn("a.icn", arrow());
-    ASSERT_EQ(tool({"to-xcursor", icn, at("a"), "--size", "48"}).status, 0);
-    XcursorImage* image = XcursorFilenameLoadImage(at("a").c_str(), 48);
-    ASSERT_NE(image, nullptr);
-    EXPECT_EQ(image->xhot, 15u);
-    EXPECT_EQ(image->yhot, 0u);
-    XcursorImageDestroy(image);
+    ASSERT_EQ(tool({"to-xcursor", icn, at("a"), "--size", "48", "--size", "24"}).status, 0);
+    for (const auto& [size, x] : std::map<int, unsigned>{{48, 15}, {24, 7}}) {
+        XcursorImage* image = XcursorFilenameLoadImage(at("a").c_str(), size);
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(image->xhot, x);
+        EXPECT_EQ(image->yhot, 0u);
+        XcursorImageDestroy(image);
+    }
 }
 
 TEST_F(PictarnIcon, ErrorsSayOneLineAndLeaveNoOutput) {
@@ -503,8 +466,15 @@ TEST_F(PictarnIcon, ErrorsSayOneLineAndLeaveNoOutput) {
         {{"to-png", good, out, "--scale", "65"}, 2, "--scale"},
         {{"to-png", good, out, "--scale", "2x"}, 2, "--scale"},
         {{"to-png", good, out, "--scale"}, 2, "needs a value"},
-        {{"to-xcursor", good, out, "--size", "24"}, 2, "--size"},
-        {{"to-xcursor", good, out, "--size", "128"}, 2, "--size"},
+        {{"to-xcursor", good, out, "--size", "15"}, 2, "--size"},
+        {{"to-xcursor", good, out, "--size", "257"}, 2, "--size"},
+        {{"to-cur", good, out, "--size", "24.5"}, 2, "--size"},
+        {{"to-cur", good, out, "--size", "-32"}, 2, "--size"},
+        {{"to-cur", good, out, "--sizes", "32,,48"}, 2, "--sizes"},
+        {{"to-xcursor", good, out, "--sizes", "32,48,"}, 2, "--sizes"},
+        {{"to-xcursor", good, out, "--sizes="}, 2, "--sizes"},
+        {{"to-xcursor", good, out, "--sizes", "24 32"}, 2, "--sizes"},
+        {{"to-png", good, out, "--size", "32"}, 2, "unknown option"},
         {{"to-png", good, out, "--colour"}, 2, "unknown option"},
         {{"to-cur", good, out, "--nearest"}, 2, "unknown option"},
         {{"to-cur", good, out, "--colour=yes"}, 2, "takes no value"},
@@ -520,7 +490,13 @@ TEST_F(PictarnIcon, ErrorsSayOneLineAndLeaveNoOutput) {
         EXPECT_EQ(r.status, c.status);
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(r.err.rfind("pictarn-icon: ", 0), 0u) << r.err;
-        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        // One line of its own; after an unknown option, the short usage.
+        const std::string usage = std::string(c.says) == "unknown option"
+                                      ? "Usage: pictarn-icon COMMAND ARGUMENTS... (pictarn-icon --help lists them)\n"
+                                      : "";
+        ASSERT_GE(r.err.size(), usage.size()) << r.err;
+        EXPECT_EQ(r.err.substr(r.err.size() - usage.size()), usage) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end() - static_cast<long>(usage.size()), '\n'), 1) << r.err;
         EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
         EXPECT_FALSE(fs::exists(out));
         EXPECT_TRUE(fs::is_directory(at("outdir")));
@@ -719,7 +695,7 @@ TEST_F(PictarnIcon, SampleDesignsConvert) {
         const std::string icn = write_icn(name + ".icn", p);
         const Ran png = tool({"to-png", icn, at(name + ".png"), "--scale", "4"});
         ASSERT_EQ(png.status, 0) << png.err;
-        const Ran cur = tool({"to-cur", icn, at(name + ".cur")});
+        const Ran cur = tool({"to-cur", icn, at(name + ".cur"), "--size", "16"});
         ASSERT_EQ(cur.status, 0) << cur.err;
         EXPECT_EQ(fs::file_size(at(name + ".cur")), 198u);
         const Ran xcur = tool({"to-xcursor", icn, at(name), "--colour", "--size", "32"});
@@ -728,15 +704,21 @@ TEST_F(PictarnIcon, SampleDesignsConvert) {
         ASSERT_NE(image, nullptr);
         EXPECT_EQ(image->xhot, 10u);
         EXPECT_EQ(image->yhot, 0u);
-        std::vector<uint8_t> rgba;
-        for (int i = 0; i < 32 * 32; ++i) {
-            const uint32_t v = image->pixels[i];
-            rgba.insert(rgba.end(), {static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 8),
-                                     static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 24)});
-        }
+        const std::vector<uint8_t> rgba = rgba_of_argb(image->pixels, 32 * 32);
         XcursorImageDestroy(image);
-        expect_image(rgba, p, 2, false);
-        if (have_imagemagick()) expect_image(magick_rgba(at(name + ".png")), p, 4, false);
+        expect_image(rgba, p, 32, false);
+        if (have_imagemagick()) expect_image(magick_rgba(at(name + ".png")), p, 64, false);
+    }
+}
+
+// The samples with a tip have it where the pointer clicks, the hot spot that Apply and a
+// theme without @X,Y give it: row 0, column 5, alone in its row.
+TEST_F(PictarnIcon, SampleTipsAreWhereThePointerClicks) {
+    for (const char* name : {"arrow", "hand", "pen", "sword"}) {
+        SCOPED_TRACE(name);
+        Picture p{};
+        ASSERT_TRUE(parse_design(fs::path(PICTARN_ROOT) / "data/icons/samples" / (std::string(name) + ".txt"), p));
+        for (int x = 0; x < 16; ++x) EXPECT_EQ(p.cells[0][x] != 0, x == 5) << "row 0, column " << x;
     }
 }
 

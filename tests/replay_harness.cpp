@@ -178,18 +178,6 @@ void ReplayTest::write(const std::string& name, const std::vector<uint8_t>& data
                                                        static_cast<std::streamsize>(data.size()));
 }
 
-std::string at(int x, int y, int buttons, int ms) {
-    return "mouse " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(buttons) + "\nwait " +
-           std::to_string(ms) + "\n";
-}
-
-std::string press(int x, int y, int buttons, int ms) {
-    return "mouse " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(buttons) +
-           "\nwait 4\nmouse " + std::to_string(x) + " " + std::to_string(y) + " 0\nwait " + std::to_string(ms) + "\n";
-}
-
-std::string keys(const std::string& text, int ms) { return "type " + text + "\nwait " + std::to_string(ms) + "\n"; }
-
 std::vector<uint8_t> stored(const int16_t (&rec)[16][16]) {
     std::vector<uint8_t> v;
     for (int r = 0; r < 16; ++r)
@@ -201,11 +189,6 @@ std::vector<uint8_t> stored(const int16_t (&rec)[16][16]) {
             }
         }
     return v;
-}
-
-std::string tap(int x, int y, int buttons, int ms) {
-    return at(x, y, 0, 6) + "mouse " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(buttons) +
-           "\nwait 2\n" + at(x, y, 0, ms);
 }
 
 std::string cursor_line(const std::vector<unsigned>& words) {
@@ -224,6 +207,11 @@ std::vector<unsigned> words(unsigned screen, unsigned cursor) {
     return v;
 }
 
+const std::vector<unsigned> kArrow = {
+    0xfbff, 0xf9ff, 0xf8ff, 0xf87f, 0xf83f, 0xf81f, 0xf80f, 0xf807, 0xf803, 0xf80f, 0xf88f, 0xf98f, 0xfbc7, 0xffc7,
+    0xffe7, 0xffff, 0x0400, 0x0600, 0x0700, 0x0780, 0x07c0, 0x07e0, 0x07f0, 0x07f8, 0x07fc, 0x07f0, 0x0770, 0x0670,
+    0x0438, 0x0038, 0x0018, 0x0000};
+
 std::vector<long> times(const Outcome& r, const std::string& word) {
     std::vector<long> t;
     for (const std::string& l : r.lines()) {
@@ -233,4 +221,32 @@ std::vector<long> times(const Outcome& r, const std::string& word) {
         if (rest == word || rest.compare(0, word.size() + 1, word + " ") == 0) t.push_back(std::stol(l.substr(0, sp)));
     }
     return t;
+}
+
+std::string at(int x, int y, int ms) {
+    return "mouse " + std::to_string(x) + " " + std::to_string(y) + " 0\n" + wait(ms);
+}
+
+std::string press(int x, int y, int buttons, int hold_ms) {
+    return "mouse " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(buttons) + "\n" +
+           wait(hold_ms);
+}
+
+std::string click(int x, int y, int buttons, int hold_ms, int after_ms) {
+    return at(x, y, 4) + press(x, y, buttons, hold_ms) + at(x, y, after_ms);
+}
+
+std::string key(const std::string& codes, int ms) { return "key " + codes + "\n" + wait(ms); }
+
+std::string type(const std::string& text, int ms) { return "type " + text + "\n" + wait(ms); }
+
+std::string wait(int ms) { return "wait " + std::to_string(ms) + "\n"; }
+
+long long duration(const std::string& script) {
+    std::istringstream in(script);
+    std::string line;
+    long long total = 0;
+    while (std::getline(in, line))
+        if (line.compare(0, 5, "wait ") == 0) total += std::stoll(line.substr(5));
+    return total;
 }

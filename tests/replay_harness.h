@@ -60,13 +60,25 @@ protected:
     double timeout_seconds = 0;
 };
 
-// Script pieces. A poll of the mouse takes 2 ms of script time.
-std::string at(int x, int y, int buttons = 0, int ms = 10);           // move there, wait
-std::string press(int x, int y, int buttons = 1, int ms = 10);         // press, hold, release, wait
-std::string keys(const std::string& text, int ms = 10);               // type text, wait
+// Script pieces: the lines of one step each, script time passing only by the milliseconds
+// the step names. A poll of the mouse takes 2 ms of script time, so that buttons held for
+// 2 ms are seen by one poll and buttons held for 4 ms by two.
 
-// The pointer put at (x, y) first, then the buttons held for exactly one poll.
-std::string tap(int x, int y, int buttons = 1, int ms = 10);
+// The pointer at (x, y) with no button held (a release, where buttons were held); then ms pass.
+std::string at(int x, int y, int ms);
+// The buttons held down at (x, y) for hold_ms, not released: the next step says what the
+// mouse does after them.
+std::string press(int x, int y, int buttons, int hold_ms);
+// The pointer at (x, y) for 4 ms first, so that no poll pairs the old x with the new y and
+// the buttons; the buttons held there for hold_ms and released; then after_ms pass.
+std::string click(int x, int y, int buttons, int hold_ms, int after_ms);
+// The key codes (decimal, as `getch` gives them) join the keyboard queue; then ms pass.
+std::string key(const std::string& codes, int ms);
+// The bytes of the text join the keyboard queue; then ms pass.
+std::string type(const std::string& text, int ms);
+std::string wait(int ms);
+// The script time a script takes: the sum of its waits.
+long long duration(const std::string& script);
 
 // The middle of grid cell (row r, column c).
 inline int cx(int c) { return 170 + 20 * c; }
@@ -76,6 +88,9 @@ inline int cy(int r) { return 100 + 20 * r; }
 // its time; words(screen, cursor) is 16 screen-mask words and 16 cursor-mask words.
 std::string cursor_line(const std::vector<unsigned>& words);
 std::vector<unsigned> words(unsigned screen, unsigned cursor);
+// The words of the default pointer, built from the supplied first tool icon: an arrow, its
+// cells of colour 15 white and of 0 transparent.
+extern const std::vector<unsigned> kArrow;
 
 // The times of the log lines whose event is word (the word alone or followed by more).
 std::vector<long> times(const Outcome& r, const std::string& word);

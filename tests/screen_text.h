@@ -1,5 +1,5 @@
-// Helpers shared by the dialog tests: a click that the editor sees in exactly one poll,
-// and a check of text drawn in the 8 x 8 font, read from the font's glyph file.
+// Checks of what the screen shows: text drawn in the 8 x 8 font, read from the font's glyph
+// file, and where two screens differ.
 #pragma once
 
 #include <array>
@@ -10,20 +10,6 @@
 #include <string>
 
 #include "replay_harness.h"
-
-// Move there first, then hold the button for 2 ms (one poll of the mouse), release and wait.
-// Moving first keeps a poll from pairing the old x with the new y and the button.
-inline std::string click(int x, int y, int buttons = 1, int ms = 20) {
-    const std::string p = "mouse " + std::to_string(x) + " " + std::to_string(y) + " ";
-    return p + "0\nwait 4\n" + p + std::to_string(buttons) + "\nwait 2\n" + p + "0\nwait " + std::to_string(ms) + "\n";
-}
-
-// The key codes, as `getch` gives them, joining the keyboard queue; then a wait.
-inline std::string key(const std::string& codes, int ms = 10) {
-    return "key " + codes + "\nwait " + std::to_string(ms) + "\n";
-}
-
-inline std::string wait(int ms) { return "wait " + std::to_string(ms) + "\n"; }
 
 // The glyphs of the 8 x 8 font, from the readable glyph file beside the sources.
 inline const std::array<std::array<uint8_t, 8>, 256>& glyphs() {

@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 
-#include "sdl_host.h"
+#include "host/sdl/sdl_host.h"
 
 namespace {
 

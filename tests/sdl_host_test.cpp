@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "host.h"
-#include "sdl_host.h"
+#include "host/host.h"
+#include "host/sdl/sdl_host.h"
 
 namespace {
 

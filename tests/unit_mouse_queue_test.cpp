@@ -3,7 +3,7 @@
 // after the editor was busy with it.
 #include <gtest/gtest.h>
 
-#include "mouse_queue.h"
+#include "host/mouse_queue.h"
 
 namespace {
 

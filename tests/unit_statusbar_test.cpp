@@ -2,8 +2,8 @@
 // its caller put back.
 #include <gtest/gtest.h>
 
-#include "frame.h"
-#include "graphics.h"
+#include "platform/graphics.h"
+#include "screen/screen_frame.h"
 
 namespace {
 

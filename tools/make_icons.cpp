@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "binfile.h"
-#include "icon_record.h"
+#include "platform/binfile.h"
+#include "records/icon_record.h"
 
 namespace {
 
@@ -58,18 +58,13 @@ int main(int argc, char** argv) {
     std::vector<icon_record> records(static_cast<size_t>(argc - 2));
     for (int i = 2; i < argc; ++i)
         if (!read_picture(argv[i], records[static_cast<size_t>(i - 2)])) return 1;
-    std::string temp;
-    binfile::File* f = binfile::create_beside(argv[1], temp);
-    if (!f) {
+    const bool ok = binfile::write_whole(argv[1], [&](binfile::File* f) {
+        for (const icon_record& r : records)
+            if (!write_icon_record(f, r)) return false;
+        return true;
+    });
+    if (!ok) {
         std::perror(argv[1]);
-        return 1;
-    }
-    bool ok = true;
-    for (const icon_record& r : records) ok = write_icon_record(f, r) && ok;
-    ok = binfile::close(f) && ok;
-    if (!ok || !binfile::replace(temp.c_str(), argv[1])) {
-        std::perror(argv[1]);
-        binfile::remove(temp.c_str());
         return 1;
     }
     return 0;

@@ -1,9 +1,10 @@
-// pictarn-icon: shows Pictarn icon files (.icn) and converts them to and from PNG, and to
-// Windows (.cur) and X11 (Xcursor) pointer files. See the usage text below.
+// pictarn-icon: shows Pictarn icon files (.icn) and converts them to and from PNG, to
+// Windows (.cur) and X11 (Xcursor) pointer files, and into whole pointer themes for both.
+// See the usage text below.
 //
-// Every failure prints one line "pictarn-icon: ..." on standard error; the exit status is
-// 1 when a file could not be read or written or its contents were refused, 2 when the
-// command line is wrong.
+// Every failure prints one line "pictarn-icon: ..." on standard error, a wrong command line
+// then a "Usage:" line; the exit status is 1 when a file could not be read or written or its
+// contents were refused, 2 when the command line is wrong.
 
 #ifdef _WIN32
 #ifndef NOMINMAX
@@ -17,14 +18,21 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
-#include "binfile.h"
-#include "icon_record.h"
 #include "pictarn_icon/icon_tool.h"
+#include "platform/binfile.h"
+#include "records/icon_record.h"
+
+#ifndef PICTARN_VERSION
+#define PICTARN_VERSION "unknown"
+#endif
 
 namespace {
 
@@ -52,58 +60,103 @@ Commands:
       black is colour 0 too. --nearest takes the nearest colour instead: alpha
       below 128 is colour 0, other pixels the colour at the least squared RGB
       distance (the lower number on a tie).
-  to-cur FILE.icn OUT.cur [--hotspot X,Y] [--colour]
-      A Windows cursor file of the pointer the editor's Apply makes: white where
-      the picture is drawn, transparent where it is 0 (1 bit per pixel). With
-      --colour, the picture's 16 colours (4 bits per pixel). The hot spot is
-      column 5, row 0 unless given; X and Y from 0 to 15.
-  to-xcursor FILE.icn OUT [--hotspot X,Y] [--colour] [--size N]
-      The same pointer as an X11 cursor file of N x N pixels (16, 32, 48 or 64;
-      default 16), each cell a square of N/16 pixels, the hot spot scaled alike.
-
-  --help    prints this text.
+  to-cur FILE.icn OUT.cur [--hotspot X,Y] [--colour] [--size N]... [--sizes LIST]
+      A Windows cursor file with a page for each size: by default 32, 48, 64, 96
+      and 128. Pages above 16 are 32-bit with alpha, white where the picture is
+      drawn and transparent where it is 0, as the editor's Apply pointer, or in
+      the picture's colours with --colour. A 16 page (--size 16) is the Apply
+      pointer at 1 bit per pixel, or the 16 colours at 4 bits with --colour.
+  to-xcursor FILE.icn OUT [--hotspot X,Y] [--colour] [--size N]... [--sizes LIST]
+      The same pointer as an X11 cursor file with an image for each size: by
+      default 24, 28, 32, 40, 48, 56, 64, 72, 80, 88 and 96.
+      Sizes: --size N (given again for more) and --sizes N,N,...; each a whole
+      number from 16 to 256. The picture is scaled by nearest neighbour: each
+      cell becomes a block of N/16 pixels, rounded down or up (at 24: 1, 2, 1, 2,
+      ... pixels), so that no cell is lost. The hot spot is column 5, row 0 of
+      the picture unless given (X and Y from 0 to 15); at each size it is the
+      pixel at the top left of its cell.
+  theme NAME OUTDIR ROLE=FILE.icn[@X,Y]... [--mono] [--inherits THEME] [--zip]
+      A pointer theme of the drawings, one a role, in their own colours (--mono:
+      white, as the Apply pointer). @X,Y is the role's hot spot in cells, by
+      default 5,0. OUTDIR/NAME/ is the theme for X11 and Wayland desktops (every
+      role at the Xcursor sizes, under each name programs ask for; roles not
+      drawn come from THEME, by default Adwaita). OUTDIR/NAME-windows/ holds a
+      .cur file a role (the .cur sizes) and install.inf, which registers the
+      pointer scheme NAME. --zip also packs both into OUTDIR/NAME.zip. Earlier
+      outputs of the same names are replaced. NAME: letters, digits, '.', '_'
+      and '-'. Roles:
+        %ROLES%
+  --help     prints this text.
+  --version  prints the program's name and version.
 
 An output is written whole or not at all, and never over the input file.
 Exit status: 0 done; 1 a file could not be read or written, or its contents were
 refused; 2 a wrong command line.
 )";
 
+// The usage text with the table of roles filled in, wrapped at 80 columns.
+std::string usage_text() {
+    std::string roles, line;
+    for (const pictarn_icon::Role& r : pictarn_icon::pointer_roles()) {
+        const std::string word = r.name + (&r == &pictarn_icon::pointer_roles().back() ? "." : ",");
+        if (!line.empty() && 8 + line.size() + 1 + word.size() > 80) {
+            roles += line + "\n        ";
+            line.clear();
+        }
+        line += (line.empty() ? "" : " ") + word;
+    }
+    roles += line;
+    std::string text = kUsageText;
+    text.replace(text.find("%ROLES%"), 7, roles);
+    return text;
+}
+
+const char kShortUsage[] = "Usage: pictarn-icon COMMAND ARGUMENTS... (pictarn-icon --help lists them)\n";
+
 struct Exit {
     int status;
     std::string message;
+    bool usage = false;  // followed by the short form of the usage
 };
 
 [[noreturn]] void usage_error(const std::string& message) { throw Exit{kUsage, message}; }
+[[noreturn]] void unknown_option(const std::string& message) { throw Exit{kUsage, message, true}; }
 [[noreturn]] void failure(const std::string& message) { throw Exit{kFailure, message}; }
 
 struct Command {
     const char* name;
     const char* operands;  // for the message when operands are missing
-    int files;             // number of file operands
+    int files;             // number of operands
+    bool more;             // more operands may follow
     std::vector<std::string> options;
 };
 
 const std::vector<Command> kCommands = {
-    {"show", "FILE.icn", 1, {}},
-    {"to-png", "FILE.icn OUT.png", 2, {"--scale"}},
-    {"from-png", "IN.png OUT.icn", 2, {"--nearest"}},
-    {"to-cur", "FILE.icn OUT.cur", 2, {"--hotspot", "--colour"}},
-    {"to-xcursor", "FILE.icn OUT", 2, {"--hotspot", "--colour", "--size"}},
+    {"show", "FILE.icn", 1, false, {}},
+    {"to-png", "FILE.icn OUT.png", 2, false, {"--scale"}},
+    {"from-png", "IN.png OUT.icn", 2, false, {"--nearest"}},
+    {"to-cur", "FILE.icn OUT.cur", 2, false, {"--hotspot", "--colour", "--size", "--sizes"}},
+    {"to-xcursor", "FILE.icn OUT", 2, false, {"--hotspot", "--colour", "--size", "--sizes"}},
+    {"theme", "NAME OUTDIR ROLE=FILE.icn[@X,Y]...", 3, true, {"--mono", "--inherits", "--zip"}},
 };
 
 bool takes_value(const std::string& option) {
-    return option == "--scale" || option == "--hotspot" || option == "--size";
+    return option == "--scale" || option == "--hotspot" || option == "--size" ||
+           option == "--sizes" || option == "--inherits";
 }
 
 struct Arguments {
     const Command* command = nullptr;
     std::vector<std::string> files;
     int scale = 1;
-    int size = 16;
+    std::set<int> sizes;  // none given: the command's default set
     int hot_x = pictarn_icon::kApplyHotX;
     int hot_y = pictarn_icon::kApplyHotY;
     bool colour = false;
     bool nearest = false;
+    bool mono = false;
+    bool zip = false;
+    std::string inherits = "Adwaita";
 };
 
 // A whole number from lo to hi written in plain decimal digits, or -1.
@@ -117,10 +170,38 @@ int parse_number(const std::string& text, int lo, int hi) {
     return v >= lo && v <= hi ? v : -1;
 }
 
+// X,Y with both from 0 to 15 into x and y; false if `text` is not that.
+bool parse_hot_spot(const std::string& text, int& x, int& y) {
+    const size_t comma = text.find(',');
+    if (comma == std::string::npos) return false;
+    x = parse_number(text.substr(0, comma), 0, pictarn_icon::kCells - 1);
+    y = parse_number(text.substr(comma + 1), 0, pictarn_icon::kCells - 1);
+    return x >= 0 && y >= 0;
+}
+
+void add_size(Arguments& a, const std::string& option, const std::string& text) {
+    const int n = parse_number(text, pictarn_icon::kMinSize, pictarn_icon::kMaxSize);
+    if (n < 0)
+        usage_error(option + " needs whole numbers from 16 to 256, not '" + text + "'");
+    a.sizes.insert(n);
+}
+
+// A theme's name, or the theme it inherits from (which may list several, comma between).
+bool good_theme_name(const std::string& name, bool list) {
+    if (name.empty() || name.size() > 64 || name[0] == '.' || name[0] == '-') return false;
+    for (const char ch : name)
+        if (!std::isalnum(static_cast<unsigned char>(ch)) && ch != '.' && ch != '_' && ch != '-' &&
+            !(list && ch == ','))
+            return false;
+    return true;
+}
+
 Arguments parse(const std::vector<std::string>& args) {
     Arguments a;
     for (const Command& c : kCommands)
         if (args[0] == c.name) a.command = &c;
+    if (!a.command && args[0].size() > 1 && args[0][0] == '-')
+        unknown_option("unknown option '" + args[0] + "'");
     if (!a.command) usage_error("unknown command '" + args[0] + "' (see pictarn-icon --help)");
     const Command& cmd = *a.command;
 
@@ -144,7 +225,7 @@ Arguments parse(const std::vector<std::string>& args) {
         }
         bool known = false;
         for (const std::string& o : cmd.options) known = known || o == arg;
-        if (!known) usage_error("unknown option '" + arg + "' for " + cmd.name);
+        if (!known) unknown_option("unknown option '" + arg + "' for " + cmd.name);
         if (takes_value(arg) && !has_value) {
             if (i + 1 == args.size()) usage_error(arg + " needs a value");
             value = args[++i];
@@ -156,27 +237,32 @@ Arguments parse(const std::vector<std::string>& args) {
             if (a.scale < 0)
                 usage_error("--scale needs a whole number from 1 to 64, not '" + value + "'");
         } else if (arg == "--size") {
-            const int n = parse_number(value, 16, 64);
-            if (n < 0 || n % 16 != 0)
-                usage_error("--size needs 16, 32, 48 or 64, not '" + value + "'");
-            a.size = n;
+            add_size(a, arg, value);
+        } else if (arg == "--sizes") {
+            size_t from = 0;
+            for (size_t comma; (comma = value.find(',', from)) != std::string::npos; from = comma + 1)
+                add_size(a, arg, value.substr(from, comma - from));
+            add_size(a, arg, value.substr(from));
         } else if (arg == "--hotspot") {
-            const size_t comma = value.find(',');
-            const int x =
-                comma == std::string::npos ? -1 : parse_number(value.substr(0, comma), 0, 15);
-            const int y =
-                comma == std::string::npos ? -1 : parse_number(value.substr(comma + 1), 0, 15);
-            if (x < 0 || y < 0)
+            if (!parse_hot_spot(value, a.hot_x, a.hot_y))
                 usage_error("--hotspot needs X,Y with X and Y from 0 to 15, not '" + value + "'");
-            a.hot_x = x;
-            a.hot_y = y;
         } else if (arg == "--colour") {
             a.colour = true;
         } else if (arg == "--nearest") {
             a.nearest = true;
+        } else if (arg == "--mono") {
+            a.mono = true;
+        } else if (arg == "--zip") {
+            a.zip = true;
+        } else if (arg == "--inherits") {
+            if (!good_theme_name(value, true))
+                usage_error("--inherits needs a theme's name (letters, digits, '.', '_', '-'; "
+                            "several with ',' between), not '" + value + "'");
+            a.inherits = value;
         }
     }
-    if (static_cast<int>(a.files.size()) != cmd.files)
+    const int n = static_cast<int>(a.files.size());
+    if (n < cmd.files || (n > cmd.files && !cmd.more))
         usage_error(std::string(cmd.name) + " takes " + cmd.operands +
                     " (see pictarn-icon --help)");
     return a;
@@ -219,9 +305,96 @@ void written(bool ok, const std::string& error) {
     if (!ok) failure(error);
 }
 
+std::vector<int> sizes_or(const Arguments& a, const std::vector<int>& fallback) {
+    return a.sizes.empty() ? fallback : std::vector<int>(a.sizes.begin(), a.sizes.end());
+}
+
+// The theme command: every ROLE=FILE.icn[@X,Y] read and checked before anything is written.
+int run_theme(const Arguments& a) {
+    using namespace pictarn_icon;
+    namespace fs = std::filesystem;
+    ThemeRequest request;
+    request.name = a.files[0];
+    request.inherits = a.inherits;
+    request.mono = a.mono;
+    const std::string& outdir = a.files[1];
+    if (!good_theme_name(request.name, false))
+        usage_error("the theme's name may hold letters, digits, '.', '_' and '-', and starts "
+                    "with neither '.' nor '-', not '" + request.name + "'");
+
+    struct Spec {
+        const Role* role;
+        std::string file;
+        int hot_x, hot_y;
+    };
+    std::vector<Spec> specs;
+    for (size_t i = 2; i < a.files.size(); ++i) {
+        const std::string& arg = a.files[i];
+        const size_t eq = arg.find('=');
+        if (eq == std::string::npos || eq == 0 || eq + 1 == arg.size())
+            usage_error("'" + arg + "' is not ROLE=FILE.icn[@X,Y]");
+        const std::string name = arg.substr(0, eq);
+        const Role* role = find_role(name);
+        if (!role) {
+            std::string known;
+            for (const Role& r : pointer_roles()) known += (known.empty() ? "" : ", ") + r.name;
+            usage_error("unknown role '" + name + "' (the roles: " + known + ")");
+        }
+        for (const Spec& s : specs)
+            if (s.role == role) usage_error("the role " + name + " is given twice");
+        Spec spec{role, arg.substr(eq + 1), kApplyHotX, kApplyHotY};
+        // A hot spot follows the last '@' when all after it is digits and commas.
+        if (const size_t at = spec.file.rfind('@'); at != std::string::npos) {
+            const std::string tail = spec.file.substr(at + 1);
+            if (tail.find_first_not_of("0123456789,-+ ") == std::string::npos) {
+                if (!parse_hot_spot(tail, spec.hot_x, spec.hot_y))
+                    usage_error("the hot spot of " + name + " needs X,Y with X and Y from 0 to 15, "
+                                "not '" + tail + "'");
+                spec.file.resize(at);
+            }
+        }
+        if (spec.file.empty()) usage_error("'" + arg + "' names no icon file");
+        specs.push_back(spec);
+    }
+    // Outputs that are replaced whole must not hold an input.
+    const std::vector<fs::path> outputs = {fs::path(outdir) / request.name,
+                                           fs::path(outdir) / (request.name + "-windows"),
+                                           fs::path(outdir) / (request.name + ".zip")};
+    for (const Spec& s : specs) {
+        std::error_code ec;
+        const fs::path in = fs::weakly_canonical(s.file, ec);
+        for (const fs::path& o : outputs) {
+            const fs::path out = fs::weakly_canonical(o, ec);
+            const auto [end, rest] = std::mismatch(out.begin(), out.end(), in.begin(), in.end());
+            if (!ec && end == out.end())
+                usage_error(s.file + " lies in " + o.string() + ", which the theme replaces");
+        }
+    }
+    for (const Spec& s : specs) {
+        DrawnRole d;
+        d.role = s.role;
+        read_icn(s.file, d.picture);
+        d.hot_x = s.hot_x;
+        d.hot_y = s.hot_y;
+        request.roles.push_back(d);
+    }
+
+    std::vector<TreeEntry> entries = build_theme(request);
+    if (a.zip) {
+        std::string error;
+        std::vector<uint8_t> zip = build_zip(entries, dos_time_now(), error);
+        if (zip.empty()) failure(error);
+        entries.push_back({request.name + ".zip", std::move(zip), ""});
+    }
+    std::string error;
+    written(write_tree(outdir, entries, error), error);
+    return 0;
+}
+
 int run(const Arguments& a) {
     using namespace pictarn_icon;
     const std::string name = a.command->name;
+    if (name == "theme") return run_theme(a);
     const std::string& in = a.files[0];
 
     if (name == "from-png") {
@@ -267,9 +440,13 @@ int run(const Arguments& a) {
         if (png.empty()) failure(error);
         written(write_whole(out, png, error), error);
     } else if (name == "to-cur") {
-        written(write_whole(out, build_cur(record, a.hot_x, a.hot_y, a.colour), error), error);
+        const std::vector<uint8_t> cur =
+            build_cur(record, a.hot_x, a.hot_y, a.colour, sizes_or(a, kCurSizes));
+        written(write_whole(out, cur, error), error);
     } else {  // to-xcursor
-        written(save_xcursor(out, record, a.hot_x, a.hot_y, a.colour, a.size, error), error);
+        const std::vector<uint8_t> xcursor =
+            build_xcursor(record, a.hot_x, a.hot_y, a.colour, sizes_or(a, kXcursorSizes));
+        written(write_whole(out, xcursor, error), error);
     }
     return 0;
 }
@@ -280,17 +457,22 @@ int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     for (const std::string& arg : args)
         if (arg == "--help" || arg == "-h") {
-            std::fputs(kUsageText, stdout);
+            std::fputs(usage_text().c_str(), stdout);
+            return 0;
+        } else if (arg == "--version") {
+            std::printf("pictarn-icon %s\n", PICTARN_VERSION);
             return 0;
         }
     if (args.empty()) {
-        std::fputs(kUsageText, stderr);
+        std::fputs(usage_text().c_str(), stderr);
         return kUsage;
     }
     try {
         return run(parse(args));
     } catch (const Exit& e) {
         std::fprintf(stderr, "pictarn-icon: %s\n", e.message.c_str());
+        // An unknown option is followed by the short form of the usage.
+        if (e.usage) std::fputs(kShortUsage, stderr);
         return e.status;
     }
 }

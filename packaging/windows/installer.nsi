@@ -7,7 +7,7 @@
 ; on the command line), with a Start-menu entry, an optional desktop shortcut (/DESKTOP
 ; asks for it in a silent install), the .icn file type opening in Pictarn with its icon and
 ; an entry in Apps & features. The uninstaller removes what was installed, by name, and
-; nothing else: pictures the user saved stay where they are.
+; nothing else: the user's folder of pictures (Pictures\Pictarn) stays as it is.
 ; /S installs or uninstalls silently, /D=DIR (last on the command line) names the folder.
 
 !ifndef VERSION
@@ -76,30 +76,34 @@ VIAddVersionKey /LANG=1033 "LegalCopyright" "The Pictarn developers"
 !insertmacro MUI_LANGUAGE "English"
 
 ; Every file the installer puts into its folder, and so every file the uninstaller takes
-; away again (the uninstaller itself apart).
+; away again (the uninstaller itself apart): the programs, and their data in "data", where
+; the editor finds its tool icons and the samples it gives the user's own folder. The
+; editor works in that folder of the user's (Pictarn in their Pictures folder), never in
+; the install folder.
 !macro PICTARN_FILES DO
-  !insertmacro ${DO} "pictarn.exe"
-  !insertmacro ${DO} "pictarn-icon.exe"
-  !insertmacro ${DO} "pictarn-replay.exe"
-  !insertmacro ${DO} "SDL2.dll"
-  !insertmacro ${DO} "cur.dat"
-  !insertmacro ${DO} "README.txt"
-  !insertmacro ${DO} "arrow.icn"
-  !insertmacro ${DO} "bullseye.icn"
-  !insertmacro ${DO} "cross.icn"
-  !insertmacro ${DO} "hand.icn"
-  !insertmacro ${DO} "heart.icn"
-  !insertmacro ${DO} "hourglas.icn"
-  !insertmacro ${DO} "pen.icn"
-  !insertmacro ${DO} "sword.icn"
-  !insertmacro ${DO} "licences\SDL2-LICENSE.txt"
-  !insertmacro ${DO} "licences\libpng-LICENSE.txt"
-  !insertmacro ${DO} "licences\zlib-LICENSE.txt"
+  !insertmacro ${DO} "pictarn.exe" "pictarn.exe"
+  !insertmacro ${DO} "pictarn-icon.exe" "pictarn-icon.exe"
+  !insertmacro ${DO} "pictarn-replay.exe" "pictarn-replay.exe"
+  !insertmacro ${DO} "SDL2.dll" "SDL2.dll"
+  !insertmacro ${DO} "README.txt" "README.txt"
+  !insertmacro ${DO} "data\cur.dat" "cur.dat"
+  !insertmacro ${DO} "data\samples\arrow.icn" "arrow.icn"
+  !insertmacro ${DO} "data\samples\bullseye.icn" "bullseye.icn"
+  !insertmacro ${DO} "data\samples\cross.icn" "cross.icn"
+  !insertmacro ${DO} "data\samples\hand.icn" "hand.icn"
+  !insertmacro ${DO} "data\samples\heart.icn" "heart.icn"
+  !insertmacro ${DO} "data\samples\hourglas.icn" "hourglas.icn"
+  !insertmacro ${DO} "data\samples\pen.icn" "pen.icn"
+  !insertmacro ${DO} "data\samples\sword.icn" "sword.icn"
+  !insertmacro ${DO} "licences\SDL2-LICENSE.txt" "licences\SDL2-LICENSE.txt"
+  !insertmacro ${DO} "licences\libpng-LICENSE.txt" "licences\libpng-LICENSE.txt"
+  !insertmacro ${DO} "licences\zlib-LICENSE.txt" "licences\zlib-LICENSE.txt"
 !macroend
-!macro PICTARN_INSTALL_FILE NAME
-  File "/oname=${NAME}" "${STAGE}\${NAME}"
+; NAME in the install folder, from STAGED in the zip's folder.
+!macro PICTARN_INSTALL_FILE NAME STAGED
+  File "/oname=${NAME}" "${STAGE}\${STAGED}"
 !macroend
-!macro PICTARN_REMOVE_FILE NAME
+!macro PICTARN_REMOVE_FILE NAME STAGED
   Delete "$INSTDIR\${NAME}"
 !macroend
 
@@ -107,10 +111,11 @@ Section "${PRODUCT}" SecProgram
   SectionIn RO
   SetOutPath "$INSTDIR"
   CreateDirectory "$INSTDIR\licences"
+  CreateDirectory "$INSTDIR\data\samples"
   !insertmacro PICTARN_FILES PICTARN_INSTALL_FILE
   WriteUninstaller "$INSTDIR\uninstall.exe"
 
-  ; The Start-menu entry starts the editor in its folder, beside its cur.dat.
+  ; The Start-menu entry starts the editor, which works in the user's own folder.
   CreateShortCut "$SMPROGRAMS\${PRODUCT}.lnk" "$INSTDIR\pictarn.exe" "" "$INSTDIR\pictarn.exe" 0 \
     SW_SHOWNORMAL "" "Draw the shape of the mouse pointer"
 
@@ -175,7 +180,9 @@ FunctionEnd
 Section "Uninstall"
   !insertmacro PICTARN_FILES PICTARN_REMOVE_FILE
   Delete "$INSTDIR\uninstall.exe"
-  ; Folders go only when empty: whatever the user saved there stays.
+  ; Folders go only when empty: whatever else is there stays.
+  RMDir "$INSTDIR\data\samples"
+  RMDir "$INSTDIR\data"
   RMDir "$INSTDIR\licences"
   RMDir "$INSTDIR"
 

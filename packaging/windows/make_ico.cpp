@@ -9,8 +9,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "binfile.h"
-#include "icon_record.h"
+#include "platform/binfile.h"
+#include "records/icon_record.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "cursors.h"
+#include "editor/cursors.h"
 
-#include "drawing.h"
-#include "frame.h"
-#include "mouse.h"
-#include "services.h"
+#include "editor/drawing.h"
+#include "mouse/mouse.h"
+#include "platform/services.h"
+#include "screen/screen_frame.h"
 
 uint16_t mask[32];
 int16_t default_mask[32];

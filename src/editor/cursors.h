@@ -4,12 +4,11 @@
 
 #include <cstdint>
 
-#include "icon_record.h"
+#include "records/icon_record.h"
 
 // 16 screen-mask words, then 16 cursor-mask words; column c of a row is bit (15 - c).
 extern uint16_t mask[32];
 extern int16_t default_mask[32];
-extern int16_t mask3[32];
 
 // Rebuild mask from the drawing: non-zero cells white, cells of 0 transparent.
 void calc();

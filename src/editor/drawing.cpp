@@ -1,10 +1,10 @@
-#include "drawing.h"
+#include "editor/drawing.h"
 
 #include <cstdio>
 
-#include "frame.h"
-#include "graphics.h"
-#include "mouse.h"
+#include "mouse/mouse.h"
+#include "platform/graphics.h"
+#include "screen/screen_frame.h"
 
 icon_record pixels;
 short pixelcolor = 15;

@@ -2,10 +2,7 @@
 // the actual-size preview and the one-step undo.
 #pragma once
 
-#include "icon_record.h"
-
-extern icon_record pixels;  // [row][column], colour indices; 0 is transparent
-extern short pixelcolor;    // the drawing colour, 15 at program start
+#include "state/shared_state.h"
 
 // The undo record: the last changed cell, the pointer position at that change and the
 // colour to give it back.
@@ -17,7 +14,3 @@ void grid_branch(int a, int b);
 
 // Give the last changed cell back the colour it had before its run of changes.
 void undo();
-
-// The colour a cell's value shows in: values outside 0..15, which only an opened file can
-// bring, show by their low four bits.
-inline int cell_color(int value) { return value & 15; }

@@ -1,18 +1,19 @@
-#include "main_loop.h"
+#include "editor/main_loop.h"
 
-#include "cursors.h"
-#include "drawing.h"
-#include "frame.h"
-#include "graphics.h"
-#include "menus.h"
-#include "about.h"
-#include "message_box.h"
-#include "mouse.h"
-#include "new_color.h"
-#include "open_dialog.h"
-#include "save_dialog.h"
-#include "toolbox.h"
-#include "tooltips.h"
+#include "editor/cursors.h"
+#include "editor/drawing.h"
+#include "editor/new_color.h"
+#include "files/open_dialog.h"
+#include "files/save_dialog.h"
+#include "menus/about.h"
+#include "menus/menus.h"
+#include "mouse/mouse.h"
+#include "platform/graphics.h"
+#include "platform/services.h"
+#include "screen/message_box.h"
+#include "screen/screen_frame.h"
+#include "screen/toolbox.h"
+#include "screen/tooltips.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ namespace {
 // dialogs unwind and a restart never nests.
 struct Restart {};
 
-short driver = 0, mode = 0;
+short driver = DETECT, mode = 0;
 const int colbox[10] = {550, 229, 587, 229, 587, 260, 550, 260, 550, 229};
 
 void startup() {
@@ -72,6 +73,8 @@ const HitRow hit_map[] = {
     static short a, b;
     for (;;) {
         poll_mouse();
+        // The window system's close request asks as the close box does.
+        if (quit_requested()) exit_confirmation();
         a = static_cast<short>((y - 90) / 20);
         b = static_cast<short>((x - 160) / 20);
         if (x >= 161 && x <= 479 && y >= 91 && y <= 409) grid_branch(a, b);
@@ -87,10 +90,18 @@ const HitRow hit_map[] = {
 
 void restart() { throw Restart{}; }
 
-int pictarn_main() {
+int pictarn_main() { return pictarn_main_opening(nullptr); }
+
+int pictarn_main_opening(const char* name) {
     for (;;) {
         try {
             startup();
+            // Once, after the first start-up: the picture that the program's entry names,
+            // as Open would leave it.
+            if (name) {
+                open_named(name);
+                name = nullptr;
+            }
             main_loop();
         } catch (const Restart&) {
             // The New confirmation's box is abandoned without putting back what was under it.

@@ -1,11 +1,11 @@
-#include "new_color.h"
+#include "editor/new_color.h"
 
-#include "drawing.h"
-#include "graphics.h"
-#include "main_loop.h"
-#include "message_box.h"
-#include "mouse.h"
-#include "tooltips.h"
+#include "editor/drawing.h"
+#include "editor/main_loop.h"
+#include "mouse/mouse.h"
+#include "platform/graphics.h"
+#include "screen/message_box.h"
+#include "screen/tooltips.h"
 
 void new_drawing() {
     const int prevcolor = getcolor();

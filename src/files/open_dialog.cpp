@@ -1,23 +1,23 @@
-#include "open_dialog.h"
+#include "files/open_dialog.h"
 
 #include <cstring>
 
-#include "binfile.h"
-#include "drawing.h"
-#include "graphics.h"
-#include "icon_record.h"
-#include "message_box.h"
-#include "mouse.h"
-#include "services.h"
-#include "text_entry.h"
+#include "files/text_entry.h"
+#include "mouse/mouse.h"
+#include "platform/binfile.h"
+#include "platform/graphics.h"
+#include "platform/services.h"
+#include "records/icon_record.h"
+#include "screen/message_box.h"
+#include "state/shared_state.h"
 
 namespace {
 
 // Kept for the whole run: the names listed, the name last clicked, the name last
 // written on the title bar.
-char dir[25][13];
-char file[13];
-char filelast[13];
+char dir[25][NAMESIZE];
+char file[NAMESIZE];
+char filelast[NAMESIZE];
 
 // Read one record from name into target, with the tones for a file that cannot be opened
 // (400 Hz) and for a short record (900 Hz).
@@ -139,10 +139,14 @@ const char* browse() {
 }
 
 void open_file() {
-    char fname[13];
+    char fname[NAMESIZE];
     std::strcpy(fname, browse());
     if (std::strcmp(fname, "NO") == 0) return;
-    read_file(fname, pixels);
+    open_named(fname);
+}
+
+void open_named(const char* name) {
+    read_file(name, pixels);
     mouse_int(2);
     setcolor(pixelcolor);
     for (int a = 0; a < 16; ++a)

@@ -1,21 +1,22 @@
-#include "save_dialog.h"
+#include "files/save_dialog.h"
 
 #include <cstdio>
 #include <cstring>
-#include <string>
 
-#include "binfile.h"
-#include "drawing.h"
-#include "graphics.h"
-#include "icon_record.h"
-#include "message_box.h"
-#include "mouse.h"
-#include "services.h"
-#include "text_entry.h"
+#include "files/open_dialog.h"
+#include "files/text_entry.h"
+#include "mouse/mouse.h"
+#include "platform/binfile.h"
+#include "platform/graphics.h"
+#include "platform/services.h"
+#include "records/icon_record.h"
+#include "screen/message_box.h"
+#include "state/shared_state.h"
 
 namespace {
 
-// Write the drawing to fname so that an existing file is never lost (see binfile::write_whole).
+// Write the drawing to fname so that an existing file is never lost: the file layer
+// writes it beside the old one and puts it in its place only once it is whole.
 bool write_drawing(const char* fname) {
     return binfile::write_whole(fname, [](binfile::File* f) { return write_icon_record(f, pixels); });
 }
@@ -23,7 +24,7 @@ bool write_drawing(const char* fname) {
 }  // namespace
 
 void save_file() {
-    char fname[13];
+    char fname[NAMESIZE];
     mouse_int(2);
     draw_dbox("Save!", "Enter file name", "", "");
     setcolor(8);

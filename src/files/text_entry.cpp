@@ -1,7 +1,7 @@
-#include "text_entry.h"
+#include "files/text_entry.h"
 
-#include "graphics.h"
-#include "services.h"
+#include "platform/graphics.h"
+#include "platform/services.h"
 
 void showcursor() {
     const int x = getx(), y = gety();

@@ -1,10 +1,10 @@
-#include "about.h"
+#include "menus/about.h"
 
-#include "cursors.h"
-#include "graphics.h"
-#include "main_loop.h"
-#include "mouse.h"
-#include "services.h"
+#include "editor/main_loop.h"
+#include "mouse/mouse.h"
+#include "platform/graphics.h"
+#include "platform/services.h"
+#include "state/shared_state.h"
 
 namespace {
 

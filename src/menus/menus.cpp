@@ -1,13 +1,13 @@
-#include "menus.h"
+#include "menus/menus.h"
 
-#include "cursors.h"
-#include "drawing.h"
-#include "graphics.h"
-#include "message_box.h"
-#include "mouse.h"
-#include "new_color.h"
-#include "open_dialog.h"
-#include "save_dialog.h"
+#include "editor/cursors.h"
+#include "editor/drawing.h"
+#include "editor/new_color.h"
+#include "files/open_dialog.h"
+#include "files/save_dialog.h"
+#include "mouse/mouse.h"
+#include "platform/graphics.h"
+#include "screen/message_box.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "mouse.h"
+#include "mouse/mouse.h"
 
 short x, y;
 short buttons;

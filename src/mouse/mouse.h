@@ -2,7 +2,7 @@
 // state that every loop of the editor tests.
 #pragma once
 
-#include "mouse_driver.h"
+#include "platform/mouse_driver.h"
 
 extern short x, y;      // pointer position at the last poll: x 0..638, y 0..479
 extern short buttons;   // buttons at the last poll: bit 0 left, bit 1 right

@@ -1,4 +1,4 @@
-#include "binfile.h"
+#include "platform/binfile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -19,9 +19,9 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace binfile {
+#include "host/places.h"
 
-Faults faults;
+namespace binfile {
 
 namespace {
 
@@ -220,6 +220,17 @@ bool close(File* f) {
     return ok;
 }
 
+File* open_data(const char* name) {
+    File* f = open_read(name);
+    // Only a file that is not there is looked for elsewhere: one that is there but cannot
+    // be read is reported as it is.
+    if (f || errno != ENOENT || host::data_folder.empty()) return f;
+    const int saved = errno;
+    f = open_read((host::data_folder + "/" + name).c_str());
+    if (!f) errno = saved;
+    return f;
+}
+
 bool replace(const char* from, const char* to) {
     if (trips(faults.replace)) {
         errno = EIO;
@@ -242,51 +253,89 @@ void remove(const char* name) {
     errno = saved;
 }
 
-bool write_whole(const char* name, const std::function<bool(File*)>& fill) {
-    std::string target = name;
+bool is_file(const char* name) {
+    struct stat st {};
+    return ::stat(name, &st) == 0 && S_ISREG(st.st_mode);
+}
+
+namespace {
+
+// Where writing to `name` would put the bytes: the name itself, or where its symbolic
+// links lead. A link whose target does not exist yet leads to that target, where opening
+// the link for writing would create the file. False (errno ELOOP) for links in a loop.
+bool write_target(const char* name, std::string& target) {
+    target = name;
 #ifdef _WIN32
-    const DWORD attributes = GetFileAttributesA(name);
-    const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
-    if (exists && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-        errno = EISDIR;  // the system would only say that access is denied
-        return false;
+    return true;  // the system's own replacing move decides what a link there means
+#else
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st {};
+        if (::lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
+        std::string link(static_cast<size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
+        const ssize_t n = ::readlink(target.c_str(), link.data(), link.size());
+        if (n < 0) return false;
+        link.resize(static_cast<size_t>(n));
+        if (link.empty() || link[0] != '/') {
+            const size_t slash = target.find_last_of('/');
+            if (slash != std::string::npos) link = target.substr(0, slash + 1) + link;
+        }
+        target = link;
     }
-    if (exists && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
-        errno = EACCES;
+    errno = ELOOP;
+    return false;
+#endif
+}
+
+}  // namespace
+
+bool write_whole(const char* name, const std::function<bool(File*)>& fill, Failed* failed) {
+    if (failed) *failed = Failed::create;
+    std::string target;
+    if (!write_target(name, target)) return false;
+#ifdef _WIN32
+    // A read-only file is refused, as opening it for writing would refuse it; a folder
+    // too, where the system would only say that access is denied.
+    const DWORD attributes = GetFileAttributesA(target.c_str());
+    const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
+    if (exists && (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) != 0) {
+        errno = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? EISDIR : EACCES;
         return false;
     }
 #else
     struct stat old {};
-    const bool exists = ::stat(name, &old) == 0;
-    if (exists) {
-        if (::faccessat(AT_FDCWD, name, W_OK, AT_EACCESS) != 0) return false;
-        if (char* real = ::realpath(name, nullptr)) {
-            target = real;
-            std::free(real);
-        }
-    }
+    const bool exists = ::stat(target.c_str(), &old) == 0;
+    if (exists && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return false;
 #endif
     std::string made;
     File* f = create_beside(target.c_str(), made);
     if (!f) return false;
+    if (failed) *failed = Failed::write;
     bool ok = fill(f);
     ok = ok && sync(f);
     ok = close(f) && ok;
-    if (ok && exists) {
-        const int saved = errno;
 #ifdef _WIN32
-        constexpr DWORD kept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
-                               FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
-        if ((attributes & kept) != 0)
-            SetFileAttributesA(made.c_str(), attributes & kept);
-#else
-        if (S_ISREG(old.st_mode)) ::chmod(made.c_str(), old.st_mode & 07777);
-#endif
+    // What Windows keeps of a file beside its contents: the attributes a user may set.
+    constexpr DWORD kept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
+                           FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+    if (ok && exists && (attributes & kept) != 0) {
+        const int saved = errno;
+        SetFileAttributesA(made.c_str(), attributes & kept);
         errno = saved;
     }
+#else
+    if (ok && exists && S_ISREG(old.st_mode)) {
+        const int saved = errno;
+        ::chmod(made.c_str(), old.st_mode & 07777);
+        errno = saved;
+    }
+#endif
     ok = ok && replace(made.c_str(), target.c_str());
     if (!ok) remove(made.c_str());
     return ok;
+}
+
+bool write_whole(const char* name, const std::vector<uint8_t>& bytes) {
+    return write_whole(name, [&](File* f) { return put(f, bytes.data(), bytes.size()); });
 }
 
 }  // namespace binfile

@@ -7,6 +7,9 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
+
+#include "host/faults.h"
 
 namespace binfile {
 
@@ -35,28 +38,38 @@ bool sync(File* f);
 // file is gone either way.
 bool close(File* f);
 
+// Write the file `name` whole or not at all: `fill` writes the content into a new file
+// beside it, which takes the name in one step only once it is written, synced and closed
+// without error; on any failure the new file is removed and `name` is as it was. An
+// existing file is treated as opening it for writing would treat it: one that may not be
+// written is refused, one reached through symbolic links is replaced where the links
+// lead (created there when the last link leads nowhere yet), and the new file keeps the
+// permissions of the file it replaces. On Windows, which has neither permission bits nor
+// such links, a read-only file is refused and the new file keeps the old one's hidden,
+// system and archive attributes. False with errno set on failure, and in `failed`
+// (when given) whether the new file could not be made at all or failed later.
+enum class Failed { create, write };
+bool write_whole(const char* name, const std::function<bool(File*)>& fill, Failed* failed = nullptr);
+bool write_whole(const char* name, const std::vector<uint8_t>& bytes);
+
+// Whether name is a regular file that exists (following symbolic links).
+bool is_file(const char* name);
+
+// The program's own data files ("cur.dat"): read from the working directory when it holds
+// one, else from the data folder that the program's entry names (host::data_folder, an
+// installed program's share/pictarn), so that the working directory can be any folder of
+// the user's. Nothing is ever written there.
+// Open the data file `name` for reading: the working directory's, or, when it has no file
+// of that name, the data folder's. nullptr (errno set) when neither can be opened.
+File* open_data(const char* name);
+
 // Rename a file over another one in one step; false on failure.
 bool replace(const char* from, const char* to);
 // Remove a file; failures are ignored.
 void remove(const char* name);
 
-// Write a file whole or not at all: `fill` writes the contents into a new file beside
-// `name`, which takes the place of `name` only once it was written, synced and closed
-// without error; on any failure the new file is removed and an existing file is left as it
-// was. An existing file is treated as opening it for writing would treat it: one that may
-// not be written is refused, and the new one keeps what the system lets us keep of it (on
-// POSIX systems its permission bits, and a symbolic link is followed, so that the file is
-// replaced where it lies; on Windows its attributes). False, with errno set, on failure.
-bool write_whole(const char* name, const std::function<bool(File*)>& fill);
-
-// A fault seam for tests: each counter, when positive, counts down on every call of its
-// kind and makes the call that brings it to zero fail (errno EIO, or ENOSPC for writes).
-struct Faults {
-    int create = 0;   // create() and create_beside()
-    int write = 0;    // put()
-    int close = 0;    // close()
-    int replace = 0;  // replace()
-};
-extern Faults faults;
+// The failures a test can arm for these calls (host/faults.h).
+using host::Faults;
+using host::faults;
 
 }  // namespace binfile

@@ -1,10 +1,10 @@
-#include "blocks.h"
+#include "platform/blocks.h"
 
 #include <new>
 
-int block_faults = 0;
+#include "host/faults.h"
 
 Block take_block(unsigned size) {
-    if (block_faults > 0 && --block_faults == 0) return nullptr;
+    if (host::faults.alloc > 0 && --host::faults.alloc == 0) return nullptr;
     return Block(new (std::nothrow) unsigned char[size]);
 }

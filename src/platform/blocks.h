@@ -5,9 +5,6 @@
 
 using Block = std::unique_ptr<unsigned char[]>;
 
-// A block of size bytes, or an empty one when the memory cannot be had.
+// A block of size bytes, or an empty one when the memory cannot be had (or a test has
+// armed host::faults.alloc).
 Block take_block(unsigned size);
-
-// A fault seam for tests: when positive, counts down on every take_block and makes the
-// call that brings it to zero fail.
-extern int block_faults;

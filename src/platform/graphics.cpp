@@ -1,4 +1,4 @@
-#include "graphics.h"
+#include "platform/graphics.h"
 
 #include <algorithm>
 #include <array>
@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "fonts.h"
+#include "platform/fonts.h"
 
 namespace {
 
@@ -108,8 +108,8 @@ host::Display& screen_display() { return display; }
 
 void initgraph(int* driver, int* mode, const char* path) {
     (void)path;
-    if (driver) *driver = 9;  // the 16-colour 640 x 480 adapter, as detection finds it
-    if (mode) *mode = 2;
+    if (driver) *driver = VGA;
+    if (mode) *mode = VGAHI;
     if (!attached) {
         host::attach(&display);
         attached = true;

@@ -2,7 +2,7 @@
 // a shared drawing colour, fill style, text style and current position.
 #pragma once
 
-#include "host.h"
+#include "host/host.h"
 
 // Fill patterns.
 constexpr int EMPTY_FILL = 0;  // background colour
@@ -30,6 +30,12 @@ struct palettetype {
     unsigned char size;       // 16
     signed char colors[16];   // the colour register that shows each colour index
 };
+
+// Graphics drivers and modes: initgraph is asked to detect the adapter and reports the
+// 16-colour 640 x 480 one it finds.
+constexpr int DETECT = 0;
+constexpr int VGA = 9;
+constexpr int VGAHI = 2;
 
 // Enter the 640 x 480 16-colour mode (again): screen cleared, default palette and
 // registers, background 0, drawing colour 15, solid fill 15, font 0 size 1, position (0,0).

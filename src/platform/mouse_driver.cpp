@@ -1,11 +1,11 @@
-#include "mouse_driver.h"
+#include "platform/mouse_driver.h"
 
 #include <cstring>
 #include <utility>
 
-#include "frame.h"
-#include "graphics.h"
-#include "host.h"
+#include "host/compositor.h"
+#include "host/host.h"
+#include "platform/graphics.h"
 
 namespace {
 
@@ -60,7 +60,7 @@ void mouse_interrupt(const REGS& in, REGS& out, const SREGS& sregs) {
         case 3: {
             const host::MouseState m = host::mouse();
             int mx = m.x, my = m.y;
-            frame::limit(p, mx, my);
+            compositor::limit(p, mx, my);
             if (mx != p.x || my != p.y) {
                 p.x = mx;
                 p.y = my;
@@ -82,7 +82,7 @@ void mouse_interrupt(const REGS& in, REGS& out, const SREGS& sregs) {
                 p.min_y = lo;
                 p.max_y = hi;
             }
-            frame::limit(p, p.x, p.y);
+            compositor::limit(p, p.x, p.y);
             changed();
             break;
         }

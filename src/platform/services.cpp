@@ -1,4 +1,4 @@
-#include "services.h"
+#include "platform/services.h"
 
 #ifdef _WIN32
 #ifndef NOMINMAX
@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "host.h"
+#include "host/host.h"
 
 int getch() { return host::read_key() & 0xFF; }
 int kbhit() { return host::key_waiting() ? 1 : 0; }
@@ -26,6 +26,8 @@ void sound(unsigned f) { host::tone(static_cast<int>(f)); }
 void nosound() { host::tone_off(); }
 
 void delay(unsigned t) { host::delay(static_cast<int>(t)); }
+
+int quit_requested() { return host::close_requested() ? 1 : 0; }
 
 void exit_program(int status) { host::exit(status); }
 
@@ -110,7 +112,7 @@ int findfirst(const char* pattern, ffblk* block, int attrib) {
     auto s = std::make_unique<ffsearch>();
     while (const dirent* e = readdir(d)) {
         const char* n = e->d_name;
-        if (std::strlen(n) > 12 || !matches(pattern, n)) continue;
+        if (std::strlen(n) > MAXNAME || !matches(pattern, n)) continue;
         struct stat st;
         if (stat(n, &st) != 0 || !S_ISREG(st.st_mode)) continue;
         s->names.emplace_back(n);

@@ -15,14 +15,19 @@ void nosound();
 // Wait t milliseconds.
 void delay(unsigned t);
 
+// Non-zero once for each request of the window system to close the program (its close
+// button, Alt+F4) since the last call.
+int quit_requested();
+
 // End the process at once with the given status, leaving the screen as it is.
 [[noreturn]] void exit_program(int status);
 
 // Directory search of the current directory. Names are listed sorted, matched without
-// regard to case; names longer than 12 characters and non-files are skipped.
+// regard to case; names longer than MAXNAME characters and non-files are skipped.
+constexpr int MAXNAME = 12;  // the longest name the search lets through, "12345678.icn"
 struct ffsearch;
 struct ffblk {
-    char ff_name[13] = {};
+    char ff_name[MAXNAME + 1] = {};
     // The search in progress: the matches found and the next one to give.
     std::unique_ptr<ffsearch> search;
     ffblk();

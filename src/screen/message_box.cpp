@@ -1,9 +1,9 @@
-#include "message_box.h"
+#include "screen/message_box.h"
 
-#include "drawing.h"
-#include "graphics.h"
-#include "mouse.h"
-#include "services.h"
+#include "mouse/mouse.h"
+#include "platform/graphics.h"
+#include "platform/services.h"
+#include "state/shared_state.h"
 
 Block dbox;
 

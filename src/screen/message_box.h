@@ -2,9 +2,7 @@
 // over the middle of the drawing grid; and the [Y]/[N] confirmation loop inside it.
 #pragma once
 
-#include "blocks.h"
-
-extern Block dbox;  // the screen saved under the open box
+#include "state/shared_state.h"
 
 // Save the screen under the box and draw it with its title, two lines and choice line.
 // Leaves the drawing colour and the fill, solid, in the drawing colour pixelcolor.

@@ -1,10 +1,10 @@
-#include "toolbox.h"
+#include "screen/toolbox.h"
 
-#include "binfile.h"
-#include "cursors.h"
-#include "graphics.h"
-#include "icon_record.h"
-#include "services.h"
+#include "editor/cursors.h"
+#include "platform/binfile.h"
+#include "platform/graphics.h"
+#include "platform/services.h"
+#include "records/icon_record.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ void toolbox() {
     static const int caption[10] = {540, 120, 596, 120, 596, 135, 540, 135, 540, 120};
     // When "cur.dat" is missing or short, what was not read shows as an empty picture.
     icon_record buffer = {};
-    binfile::File* fptr = binfile::open_read("cur.dat");
+    binfile::File* fptr = binfile::open_data("cur.dat");
     if (!fptr) {
         sound(500);
         build_default_mask(buffer);

@@ -1,10 +1,10 @@
-#include "tooltips.h"
+#include "screen/tooltips.h"
 
 #include <cstring>
 
-#include "drawing.h"
-#include "graphics.h"
-#include "mouse.h"
+#include "mouse/mouse.h"
+#include "platform/graphics.h"
+#include "state/shared_state.h"
 
 int bflag = 0;
 Block bubl;

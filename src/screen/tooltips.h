@@ -1,9 +1,8 @@
 // Tooltips: a small yellow caption at the pointer, one at a time, until the right button.
 #pragma once
 
-#include "blocks.h"
+#include "state/shared_state.h"
 
-extern int bflag;   // 1 while a tooltip is on the screen
 extern Block bubl;  // the screen rectangle saved under it
 extern int bublx, bubly;
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "binfile.h"
-#include "icon_record.h"
+#include "platform/binfile.h"
+#include "records/icon_record.h"
 
 namespace {
 

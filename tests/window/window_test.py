@@ -222,18 +222,22 @@ def stored_form(drawing):
 class Editor:
     """One run of `pictarn` in its own working directory, with the audio written to a file."""
 
-    def __init__(self, name, with_cur_dat=True):
+    def __init__(self, name, with_cur_dat=True, program=None, args=(), cwd=None, env=None):
+        """By default the program of --program in a working directory of its own, with or
+        without "cur.dat"; otherwise `program` with `args` in `cwd`, with `env` in place of
+        this process's environment. The audio and standard error are kept in a directory
+        of the test's own either way."""
         self.name = name
         self.dir = tempfile.mkdtemp(prefix=f"pictarn-window-{name}-")
-        if with_cur_dat:
+        if with_cur_dat and cwd is None:
             shutil.copy(ARGS.cur_dat, os.path.join(self.dir, "cur.dat"))
         self.audio = os.path.join(self.dir, "audio.raw")
-        env = dict(os.environ, SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=self.audio)
+        env = dict(os.environ if env is None else env, SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=self.audio)
         self.err_path = os.path.join(self.dir, "stderr.txt")
         self.err = open(self.err_path, "wb")
         self.started = time.monotonic()
-        self.proc = subprocess.Popen([ARGS.program], cwd=self.dir, env=env, stdin=subprocess.DEVNULL,
-                                     stdout=subprocess.DEVNULL, stderr=self.err)
+        self.proc = subprocess.Popen([program or ARGS.program, *args], cwd=cwd or self.dir, env=env,
+                                     stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=self.err)
         self.last = None
         try:
             self.window = self.find_window()

@@ -1,15 +1,18 @@
 #!/usr/bin/env python3
 """The installer under wine, in a fresh prefix of its own, on the X server named by DISPLAY:
 
-- a silent install (/S /DESKTOP) puts exactly the programs, SDL2.dll, cur.dat, the samples,
-  README.txt, the licences and the uninstaller into Program Files\\Pictarn, the Start-menu
-  entry and the desktop shortcut, the .icn file type and the Apps & features entry;
-- the installed editor, started from its Start-menu entry, shows the start-up screen with
-  its tool icons (it found cur.dat where the entry starts it), saves a picture there, and
-  ends with status 0 through its close box and [Y]; a double-clicked .icn file opens it;
+- a silent install (/S /DESKTOP) puts exactly the programs, SDL2.dll, README.txt, the
+  licences, the uninstaller and the data (cur.dat, the samples) into Program Files\\Pictarn,
+  the Start-menu entry and the desktop shortcut, the .icn file type and the Apps & features
+  entry;
+- the installed editor, started from its Start-menu entry, works in the user's own folder
+  (Pictures\\Pictarn, made and given the samples on first use) with the tool icons of the
+  installed data, saves a picture there, never writes into the install folder, and ends
+  with status 0 through its close box and [Y]; a double-clicked .icn file opens in it with
+  the picture on the grid;
 - the silent uninstall (the entry's QuietUninstallString) takes away all of it and leaves
-  the prefix's files and registry as they were before the install, apart from the picture
-  the user saved (kept, in the folder that then holds nothing else).
+  the prefix's files and registry as they were before the install, apart from what is the
+  user's: their folder of pictures and the file they double-clicked.
 
     DISPLAY=:N installer_test.py --setup build-windows/pictarn-V-setup.exe \\
         --wine-run scripts/wine-run.sh --work build-windows/wine-install --font data/font8x8.txt
@@ -32,10 +35,10 @@ import window_test as wt  # noqa: E402
 ARGS = None
 INSTDIR = r"C:\Program Files\Pictarn"
 START_MENU_LINK = r"C:\ProgramData\Microsoft\Windows\Start Menu\Programs\Pictarn.lnk"
-INSTALLED = ["README.txt", "SDL2.dll", "arrow.icn", "bullseye.icn", "cross.icn", "cur.dat", "hand.icn",
-             "heart.icn", "hourglas.icn", "licences", "licences/SDL2-LICENSE.txt", "licences/libpng-LICENSE.txt",
-             "licences/zlib-LICENSE.txt", "pen.icn", "pictarn-icon.exe", "pictarn-replay.exe", "pictarn.exe",
-             "sword.icn", "uninstall.exe"]
+SAMPLES = ["arrow.icn", "bullseye.icn", "cross.icn", "hand.icn", "heart.icn", "hourglas.icn", "pen.icn", "sword.icn"]
+INSTALLED = (["README.txt", "SDL2.dll", "data", "data/cur.dat", "data/samples", "licences", "licences/SDL2-LICENSE.txt",
+              "licences/libpng-LICENSE.txt", "licences/zlib-LICENSE.txt", "pictarn-icon.exe", "pictarn-replay.exe",
+              "pictarn.exe", "uninstall.exe"] + [f"data/samples/{n}" for n in SAMPLES])
 
 
 def wine(*args, timeout=120, check=True):
@@ -168,6 +171,11 @@ class StartedEditor(wt.Editor):
         super().close(failed)
 
 
+def installed_files():
+    return sorted(os.path.relpath(os.path.join(d, n), unix(INSTDIR)).replace(os.sep, "/")
+                  for d, dirs, names in os.walk(unix(INSTDIR)) for n in dirs + names)
+
+
 def test_install_start_and_uninstall():
     # What a restart of the prefix makes, made before the first look: the test restarts it
     # after the uninstall.
@@ -176,8 +184,7 @@ def test_install_start_and_uninstall():
 
     # The silent install, for all users (wine's user has administrator rights).
     wine(ARGS.setup, "/S", "/DESKTOP")
-    installed = sorted(os.path.relpath(os.path.join(d, n), unix(INSTDIR)).replace(os.sep, "/")
-                       for d, dirs, names in os.walk(unix(INSTDIR)) for n in dirs + names)
+    installed = installed_files()
     if installed != sorted(INSTALLED):
         raise wt.Failure(f"installed {installed}, expected {sorted(INSTALLED)}")
     for link in (START_MENU_LINK, r"C:\users\Public\Desktop\Pictarn.lnk"):
@@ -197,8 +204,11 @@ def test_install_start_and_uninstall():
         if got != want:
             raise wt.Failure(f"{key} {value or '(Default)'}: {got!r}, expected {want!r}")
 
-    # The installed editor from its Start-menu entry: its tool icons show, so it found
-    # cur.dat; a picture saved lands in the folder it was started in.
+    # The installed editor from its Start-menu entry works in the user's own folder, made
+    # now with the samples in it: its tool icons show, read from the install folder's data,
+    # and a picture saved lands in the user's folder, never in the install folder.
+    user = os.environ.get("USER", "root")
+    own = os.path.join(drive_c(), "users", user, "Pictures", "Pictarn")
     ed = StartedEditor("start-menu", START_MENU_LINK)
     failed = True
     try:
@@ -207,8 +217,10 @@ def test_install_start_and_uninstall():
         shot = ed.wait_for("the pointer at its resting place", [(wt.REST[0] + 1, wt.REST[1] + 2, wt.WHITE, "arrow")])
         problem = wt.mismatch(shot, tool_icon_pixels(ARGS.cur_dat))
         if problem:
-            raise wt.Failure(f"the tool icons of cur.dat do not show (was it found where the Start-menu entry "
-                             f"starts the editor?): {problem}")
+            raise wt.Failure(f"the tool icons of the installed cur.dat do not show: {problem}")
+        if not os.path.isdir(own) or sorted(os.listdir(own)) != SAMPLES:
+            raise wt.Failure(f"the user's folder {own}: {sorted(os.listdir(own)) if os.path.isdir(own) else 'missing'}, "
+                             f"not the samples {SAMPLES}")
         ed.click(170, 100)
         ed.click(553, 178)
         ed.wait_for("the Save dialog", wt.box_pixels("Save!"))
@@ -216,7 +228,7 @@ def test_install_start_and_uninstall():
         ed.key("Return")
         ed.press(255, 262)
         ed.release()
-        mine = os.path.join(unix(INSTDIR), "MINE.icn")
+        mine = os.path.join(own, "MINE.icn")
         ed.wait_for("the picture saved", [(385, 195, wt.BLACK, "grid under the closed dialog")],
                     extra=lambda: None if os.path.exists(mine) else f"no {mine}")
         ed.move(*wt.REST)
@@ -224,15 +236,27 @@ def test_install_start_and_uninstall():
         failed = False
     finally:
         ed.close(failed)
+    if installed_files() != sorted(INSTALLED):
+        raise wt.Failure(f"the install folder changed: {installed_files()}")
 
-    # A double-clicked .icn file opens in Pictarn.
+    # A double-clicked .icn file opens in Pictarn, in the file's folder, with the tool
+    # icons of the installed data and the picture on the grid.
     documents = os.path.join(drive_c(), "users", os.environ.get("USER", "root"), "Documents")
     os.makedirs(documents, exist_ok=True)
-    shutil.copy(os.path.join(unix(INSTDIR), "hand.icn"), os.path.join(documents, "mine.icn"))
-    ed = StartedEditor("document", "C:\\users\\" + os.environ.get("USER", "root") + "\\Documents\\mine.icn")
+    shutil.copy(os.path.join(unix(INSTDIR), "data", "samples", "hand.icn"), os.path.join(documents, "mine.icn"))
+    with open(os.path.join(documents, "mine.icn"), "rb") as f:
+        picture = f.read().replace(b"\r\n", b"\n")[:512]
+    cells = []
+    for r in range(16):
+        for c in range(16):
+            value = int.from_bytes(picture[2 * (16 * r + c):2 * (16 * r + c) + 2], "little") & 15
+            cells.append((170 + 20 * c, 100 + 20 * r, wt.COLOURS[value], f"grid cell {r},{c}"))
+    ed = StartedEditor("document", "C:\\users\\" + user + "\\Documents\\mine.icn")
     failed = True
     try:
         ed.wait_for("the title bar", [(300, 3, wt.CYAN, "title bar")])
+        ed.move(*wt.REST)
+        ed.wait_for("the tool icons and the opened picture", tool_icon_pixels(ARGS.cur_dat) + cells)
         wt.confirm_exit(ed)
         failed = False
     finally:
@@ -252,16 +276,19 @@ def test_install_start_and_uninstall():
     wine("wineboot", "-r")
 
     after_files = files()
-    user_files = {os.path.join("Program Files", "Pictarn"), os.path.join("Program Files", "Pictarn", "MINE.icn"),
-                  os.path.relpath(os.path.join(documents, "mine.icn"), drive_c())}
+    user_files = {os.path.relpath(p, drive_c()) for p in
+                  [own, os.path.join(own, "MINE.icn"), os.path.join(documents, "mine.icn")] +
+                  [os.path.join(own, n) for n in SAMPLES]}
     # Folders that the first run of a program of wine's own makes (the restart's), and
     # the uninstaller's empty scratch folder that Windows also leaves in %TEMP%.
     def ours(path):
         return not (os.path.basename(path).startswith("~nsu") and os.sep + "Temp" in path)
     added = {p for p in after_files - before_files - user_files if ours(p)}
     missing = before_files - after_files
-    if not os.path.exists(os.path.join(unix(INSTDIR), "MINE.icn")):
+    if not os.path.exists(os.path.join(own, "MINE.icn")):
         raise wt.Failure("the uninstaller removed the picture the user saved")
+    if os.path.exists(unix(INSTDIR)):
+        raise wt.Failure(f"the install folder is still there: {installed_files()}")
     if added or missing:
         raise wt.Failure(f"files left behind: {sorted(added)[:20]}; files gone: {sorted(missing)[:20]}")
     after_registry = registry()

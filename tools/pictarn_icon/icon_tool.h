@@ -1,6 +1,8 @@
 // pictarn-icon's building blocks: turning an icon record into a PNG picture, a Windows
-// cursor or an X11 cursor, reading a PNG back into a record, and writing any output whole
-// or not at all. The command line (pictarn_icon.cpp) only parses arguments and calls these.
+// cursor, an X11 cursor or a whole pointer theme, reading a PNG back into a record, and
+// writing any output whole or not at all. The command line (pictarn_icon.cpp) only parses
+// arguments and calls these. Everything up to the writing of outputs builds bytes in
+// memory with the C++ library and zlib alone.
 #pragma once
 
 #include <array>
@@ -8,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "icon_record.h"
+#include "records/icon_record.h"
 
 namespace pictarn_icon {
 
@@ -60,26 +62,116 @@ enum class PngRead { ok, cannot_open, not_png, wrong_size };
 PngRead read_png16(const std::string& path, uint8_t (&rgba)[kCells * kCells * 4], uint32_t& width,
                    uint32_t& height, std::string& error);
 
+// ---- Pointer images at any size ------------------------------------------------------
+
+// Sizes a pointer image may have, in pixels a side.
+constexpr int kMinSize = 16;
+constexpr int kMaxSize = 256;
+
+// The sizes written when none are asked for.
+extern const std::vector<int> kXcursorSizes;  // 24, 28, 32, 40, 48, 56, 64, 72, 80, 88, 96
+extern const std::vector<int> kCurSizes;      // 32, 48, 64, 96, 128
+
+// Where the cells fall in an image of size x size pixels (kMinSize to kMaxSize): cell i
+// covers pixels edge[i] to edge[i + 1] - 1 across and down, edge[i] being i * size / 16
+// rounded down. Every cell is size / 16 pixels wide, rounded down or up, the wider
+// cells spread evenly (at 24: 1, 2, 1, 2, ...); the 16 cells cover the image exactly.
+std::array<int, kCells + 1> cell_edges(int size);
+
+// One image of a pointer: premultiplied ARGB, rows top first; every pixel is fully
+// transparent (0) or fully opaque. The hot spot is in pixels.
+struct PointerImage {
+    int size = 0;
+    int hot_x = 0, hot_y = 0;
+    std::vector<uint32_t> argb;
+};
+
+// The picture scaled to size x size by nearest neighbour (cell_edges): 0 cells
+// transparent, the others white (the pointer Apply makes) or, with `colour`, in their
+// own colour. The hot spot (hot_x, hot_y), given in cells, becomes the pixel that holds
+// that cell's top-left corner.
+PointerImage pointer_image(const icon_record& record, int size, int hot_x, int hot_y,
+                           bool colour);
+
 // ---- Windows cursor ------------------------------------------------------------------
 
-// A .cur file with one 16 x 16 image and hot spot (hot_x, hot_y). Without `colour` the
-// pointer Apply makes, 1 bit per pixel (198 bytes): AND mask 1 on 0 cells, XOR bitmap 1
-// (white) on all others, palette black and white. With `colour` 4 bits per pixel with the
-// 16 colours (318 bytes): the cell's colour in the XOR bitmap, and for 0 cells index 0
-// with AND mask 1.
-std::vector<uint8_t> build_cur(const icon_record& record, int hot_x, int hot_y, bool colour);
+// A .cur file with one page for each of `sizes` (ascending, each kMinSize to kMaxSize),
+// hot spot (hot_x, hot_y) in cells, scaled with each page as pointer_image does.
+// A 16 x 16 page is the pointer Apply makes at 1 bit per pixel (AND mask 1 on 0 cells,
+// XOR bitmap 1, white, on all others; palette black and white), or with `colour` 4 bits
+// per pixel in the 16 colours (0 cells index 0 with AND mask 1). Larger pages are 32-bit
+// BGRA with alpha (pointer_image's pixels), with an AND mask of 1 where alpha is 0. A
+// file of the one 16 x 16 page is 198 bytes at 1 bit and 318 at 4 bits.
+std::vector<uint8_t> build_cur(const icon_record& record, int hot_x, int hot_y, bool colour,
+                               const std::vector<int>& sizes);
 
 // ---- X11 cursor ---------------------------------------------------------------------
 
-// The pixels of an X11 cursor image of size x size (size a multiple of 16), row by row,
-// as premultiplied ARGB: 0 cells fully transparent (0), other cells opaque white, or with
-// `colour` opaque in their own colour.
-std::vector<uint32_t> xcursor_pixels(const icon_record& record, int size, bool colour);
+// An Xcursor file with one image chunk for each of `sizes` (ascending), each image
+// pointer_image's at that size with the nominal size equal to its side.
+std::vector<uint8_t> build_xcursor(const icon_record& record, int hot_x, int hot_y,
+                                   bool colour, const std::vector<int>& sizes);
 
-// Writes an Xcursor file of one size x size image, hot spot (hot_x, hot_y) given in cells
-// and scaled by size / 16, through libXcursor; whole or not at all, like write_whole.
-bool save_xcursor(const std::string& path, const icon_record& record, int hot_x, int hot_y,
-                  bool colour, int size, std::string& error);
+// ---- Pointer themes -----------------------------------------------------------------
+
+// A pointer role that both X11 desktops and Windows know.
+struct Role {
+    std::string name;               // as given to the theme command
+    std::string windows;            // its value's name under HKCU\Control Panel\Cursors
+    std::vector<std::string> x11;   // the names X11 programs ask for; the first names the
+                                    // file, the others are links to it
+};
+
+// Every role, in the order of the registry's scheme list: Arrow, Help, AppStarting,
+// Wait, Crosshair, IBeam, NWPen, No, SizeNS, SizeWE, SizeNWSE, SizeNESW, SizeAll,
+// UpArrow, Hand.
+const std::vector<Role>& pointer_roles();
+
+// The role called `name`, or nullptr.
+const Role* find_role(const std::string& name);
+
+// One drawing of a theme: the role it is drawn for and its hot spot in cells.
+struct DrawnRole {
+    const Role* role = nullptr;
+    icon_record picture{};
+    int hot_x = kApplyHotX;
+    int hot_y = kApplyHotY;
+};
+
+struct ThemeRequest {
+    std::string name;                // letters, digits, '.', '_', '-'
+    std::string inherits = "Adwaita";
+    bool mono = false;               // the look of the pointer Apply makes, else colours
+    std::vector<DrawnRole> roles;
+};
+
+// One entry of a theme as a path relative to the output folder, '/' between parts: a
+// file with `bytes`, or, when `link` is not empty, a symbolic link holding `link`.
+struct TreeEntry {
+    std::string path;
+    std::vector<uint8_t> bytes;
+    std::string link;
+};
+
+// Every entry of a theme's two folders: NAME/index.theme and NAME/cursors/ (one Xcursor
+// file of kXcursorSizes per role drawn, named by the role's first X11 name, its other
+// names as links to it), and NAME-windows/ (one .cur of kCurSizes per role drawn, named
+// ROLE.cur, and install.inf).
+std::vector<TreeEntry> build_theme(const ThemeRequest& request);
+
+// The text of NAME-windows/install.inf (CRLF line ends): copies the .cur files of
+// `drawn` into the system's Cursors\NAME folder and registers the scheme NAME with
+// every role in the registry's order, empty where a role is not drawn.
+std::string install_inf(const std::string& name, const std::vector<const Role*>& drawn);
+
+// A zip archive of `entries` (folders for every parent, files deflated where that makes
+// them smaller, links as Unix symbolic links), dated `dos_time` (MS-DOS date << 16 |
+// time). Empty, with `error` set, if zlib failed.
+std::vector<uint8_t> build_zip(const std::vector<TreeEntry>& entries, uint32_t dos_time,
+                               std::string& error);
+
+// The MS-DOS date and time of now, local time.
+uint32_t dos_time_now();
 
 // ---- Writing outputs --------------------------------------------------------------------
 
@@ -90,5 +182,18 @@ bool write_whole(const std::string& path, const std::vector<uint8_t>& bytes, std
 
 // Writes `record` as an .icn file at `path` through write_icon_record, the same way.
 bool write_icn_whole(const std::string& path, const icon_record& record, std::string& error);
+
+// Writes `entries` under the folder `outdir` (made, with its parents, if missing), each
+// top-level name of theirs (such as NAME, NAME-windows, NAME.zip) whole or not at all:
+// everything is built in a new folder inside `outdir`, then each top-level entry is
+// renamed into place, an old one of the same name moved aside first and removed only
+// once all are in place. On failure every old entry is put back, nothing new is left,
+// and `error` says what failed.
+bool write_tree(const std::string& outdir, const std::vector<TreeEntry>& entries,
+                std::string& error);
+
+// A fault seam for tests: when positive, counts down on every rename write_tree makes
+// and makes the one that brings it to zero fail.
+extern int tree_rename_faults;
 
 }  // namespace pictarn_icon

@@ -1,0 +1,9 @@
+#include "host/faults.h"
+#include "host/places.h"
+
+namespace host {
+
+Faults faults;
+std::string data_folder;
+
+}  // namespace host

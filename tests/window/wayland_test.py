@@ -1,0 +1,447 @@
+#!/usr/bin/env python3
+"""The editor in a Wayland session, through SDL's own Wayland driver.
+
+A Wayland compositor (weston with its desktop shell and its CPU renderer) runs as a window
+on the X server named by DISPLAY, with one output of 1280 x 960: the editor opens at scale
+2, its window filling the output, with no X server offered to it. What the compositor
+shows is read back with weston-screenshooter; the pointer is moved and clicked in the
+compositor's own X window (xdotool's XTEST events), which the compositor hands on to its
+clients as Wayland pointer events. The checks of the screen are those of the X11 window
+test (window_test.py), whose helpers this file uses.
+
+Nothing here sleeps for a fixed time to let the editor catch up: every step waits for the
+screen state it needs by taking screenshots until that state shows, within a time limit.
+A failure names the step, the place and the colour expected and found, and leaves the
+last screenshot, the program's standard error and the compositor's log in the artifacts
+directory.
+
+    DISPLAY=:N wayland_test.py --program build/pictarn --replay build/pictarn-replay \\
+        --cur-dat build/cur.dat --font data/font8x8.txt --artifacts DIR [TEST ...]
+
+Prints one line per test and closes with "wayland-tests: N passed, N failed".
+"""
+
+import argparse
+import os
+import shutil
+import signal
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+import traceback
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import window_test as wt  # noqa: E402
+from window_test import BLACK, CYAN, REST, STEP_TIMEOUT, WHITE, Failure  # noqa: E402
+
+OUTPUT_W, OUTPUT_H = 1280, 960   # the compositor's one output: the editor at scale 2
+SCALE = 2
+SOCKET = "pictarn-wayland-test"
+BACKGROUND = (0x20, 0x40, 0x60)  # the desktop behind the window, no colour of the editor's
+
+WESTON_INI = """\
+[core]
+shell=desktop-shell.so
+idle-time=0
+
+[shell]
+panel-position=none
+background-color=0xff204060
+animation=none
+close-animation=none
+startup-animation=none
+focus-animation=none
+
+[input-method]
+path=
+"""
+
+ARGS = None
+WESTON = None
+
+
+def command(cmd, timeout=10.0, cwd=None, env=None):
+    """Runs an external command with a time limit; its standard output as bytes."""
+    try:
+        done = subprocess.run(cmd, cwd=cwd, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                              timeout=timeout)
+    except subprocess.TimeoutExpired:
+        raise Failure(f"{' '.join(cmd)}: no answer within {timeout:g} s")
+    if done.returncode != 0:
+        raise Failure(f"{' '.join(cmd)}: status {done.returncode}: {done.stderr.decode(errors='replace').strip()}")
+    return done.stdout
+
+
+class Weston:
+    """The compositor as a window on the X server, its socket in a runtime folder of its own."""
+
+    def __init__(self):
+        self.dir = tempfile.mkdtemp(prefix="pictarn-weston-")
+        os.chmod(self.dir, 0o700)  # what Wayland asks of a runtime folder
+        ini = os.path.join(self.dir, "weston.ini")
+        with open(ini, "w", encoding="utf-8") as f:
+            f.write(WESTON_INI)
+        self.log = os.path.join(self.dir, "weston.log")
+        # What a client needs to reach it.
+        self.client_env = dict(os.environ, XDG_RUNTIME_DIR=self.dir, WAYLAND_DISPLAY=SOCKET)
+        env = dict(os.environ, XDG_RUNTIME_DIR=self.dir)
+        env.pop("WAYLAND_DISPLAY", None)
+        # --debug lets any client take screenshots, not only those the compositor started.
+        self.proc = subprocess.Popen(
+            ["weston", "--backend=x11-backend.so", "--use-pixman", f"--width={OUTPUT_W}",
+             f"--height={OUTPUT_H}", f"--config={ini}", f"--socket={SOCKET}", "--idle-time=0",
+             "--debug", f"--log={self.log}"],
+            env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        try:
+            self.start()
+        except BaseException:
+            self.stop(True)
+            raise
+
+    def start(self):
+        deadline = time.monotonic() + STEP_TIMEOUT
+        self.window = None
+        problem = "no socket"
+        while True:
+            if self.proc.poll() is not None:
+                raise Failure(f"weston ended with status {self.proc.returncode} on start-up")
+            if os.path.exists(os.path.join(self.dir, SOCKET)):
+                if self.window is None:
+                    found = wt.run(["xdotool", "search", "--class", "^Weston Compositor$"], check=False).split()
+                    self.window = found[0].decode() if found else None
+                    problem = "no X window of weston's"
+                if self.window is not None:
+                    # Ready when its shell has drawn the desktop.
+                    try:
+                        shot = wt.Shot(self.shot(), 1, 0, 0)
+                        problem = self.size_problem(shot) or self.background_problem(shot)
+                    except Failure as e:
+                        problem = str(e)
+                    if problem is None:
+                        break
+            if time.monotonic() > deadline:
+                raise Failure(f"weston was not ready within {STEP_TIMEOUT:g} s: {problem}")
+            time.sleep(0.05)
+        w, h = (int(v) for v in wt.run(["xdotool", "getdisplaygeometry"]).split())
+        if w <= OUTPUT_W or h <= OUTPUT_H:
+            raise Failure(f"the X screen ({w}x{h}) has no room beside weston's {OUTPUT_W}x{OUTPUT_H} window")
+
+    def rest_pointer(self):
+        """The pointer to REST over the bare desktop, and seen there. Weston's X11 window
+        takes where the X pointer stands when the pointer enters it, and follows it by its
+        moves from there on (an enter that weston missed would leave the two apart for
+        good): the pointer leaves the window and comes back until weston shows its own
+        pointer at REST."""
+        deadline = time.monotonic() + STEP_TIMEOUT
+        while True:
+            wt.run(["xdotool", "mousemove", str(OUTPUT_W + 10), str(OUTPUT_H + 10)])
+            self.point_at(*REST)
+            shot = wt.Shot(self.shot(), 1, 0, 0)
+            problem = self.background_problem(shot) or self.pointer_problem(shot, *REST)
+            if problem is None:
+                return
+            if time.monotonic() > deadline:
+                raise Failure(f"the pointer over the bare desktop, at rest: {problem}")
+            time.sleep(0.05)
+
+    def pointer_problem(self, shot, x, y):
+        """Whether the top-left corner of all that is not the desktop (weston's pointer, on
+        a bare desktop) lies up to 32 pixels above and left of the middle of the editor's
+        logical pixel (x, y)."""
+        sx, sy = x * SCALE + SCALE // 2, y * SCALE + SCALE // 2
+        stride = shot.w * 3
+        desktop = bytes(BACKGROUND) * shot.w
+        for row in range(shot.h):
+            line = shot.data[row * stride:(row + 1) * stride]
+            if line != desktop:
+                col = next(i for i in range(shot.w) if line[i * 3:i * 3 + 3] != desktop[:3])
+                if sx - 32 <= col <= sx and sy - 32 <= row <= sy:
+                    return None
+                return f"weston's pointer has its top-left corner at ({col},{row}), not by ({sx},{sy})"
+        return "weston's pointer does not show"
+
+    def size_problem(self, shot):
+        if (shot.w, shot.h) != (OUTPUT_W, OUTPUT_H):
+            return f"the screenshot is {shot.w}x{shot.h}, not {OUTPUT_W}x{OUTPUT_H}"
+        return None
+
+    def background_problem(self, shot):
+        """Where the bare desktop does not show, now that no window should stand on it: at
+        the edges of the output, away from the top-left corner, where the compositor's own
+        pointer may stand."""
+        for x, y in ((OUTPUT_W - 1, 0), (OUTPUT_W // 2, 0), (0, OUTPUT_H // 2), (0, OUTPUT_H - 1),
+                     (OUTPUT_W - 1, OUTPUT_H - 1)):
+            if shot.rgb(x, y) != BACKGROUND:
+                return f"the desktop at ({x},{y}) is {shot.rgb(x, y)}, not {BACKGROUND}"
+        return None
+
+    def point_at(self, x, y):
+        """The pointer to the middle of the editor's logical pixel (x, y)."""
+        wt.run(["xdotool", "mousemove", "--window", self.window,
+                str(x * SCALE + SCALE // 2), str(y * SCALE + SCALE // 2)])
+
+    def shot(self):
+        """The compositor's output as an 8-bit PPM."""
+        folder = tempfile.mkdtemp(dir=self.dir)  # the client writes its file there
+        try:
+            command(["weston-screenshooter"], cwd=folder, env=self.client_env)
+            names = os.listdir(folder)
+            if len(names) != 1:
+                raise Failure(f"weston-screenshooter left {names}, not one file")
+            path = os.path.join(folder, names[0])
+            with open(path, "rb") as f:
+                head = f.read(24)
+            if head[:8] != b"\x89PNG\r\n\x1a\n" or head[12:16] != b"IHDR":
+                raise Failure(f"the screenshot {names[0]} is not a PNG")
+            w, h = struct.unpack(">II", head[16:24])
+            rgb = command(["stream", "-map", "rgb", "-storage-type", "char", path, "-"])
+            if len(rgb) != w * h * 3:
+                raise Failure(f"{len(rgb)} bytes of pixels in a {w}x{h} screenshot")
+            return b"P6\n%d %d\n255\n" % (w, h) + rgb
+        finally:
+            shutil.rmtree(folder, ignore_errors=True)
+
+    def stop(self, failed):
+        if self.proc.poll() is None:
+            self.proc.terminate()
+            try:
+                self.proc.wait(timeout=wt.EXIT_TIMEOUT)
+            except subprocess.TimeoutExpired:
+                self.proc.kill()
+                self.proc.wait()
+        if failed and ARGS.artifacts and os.path.exists(self.log):
+            os.makedirs(ARGS.artifacts, exist_ok=True)
+            shutil.copy(self.log, os.path.join(ARGS.artifacts, "weston.log"))
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+
+class WaylandEditor(wt.Editor):
+    """One run of `pictarn` as a client of the compositor. The pointer rests at REST as the
+    window opens there, filling the output, so that moves and clicks in weston's X window
+    land where they do in the X11 test's window."""
+
+    def __init__(self, name, video_driver="wayland", x_display=False):
+        WESTON.rest_pointer()
+        self.name = name
+        self.dir = tempfile.mkdtemp(prefix=f"pictarn-wayland-{name}-")
+        shutil.copy(ARGS.cur_dat, os.path.join(self.dir, "cur.dat"))
+        self.audio = os.path.join(self.dir, "audio.raw")
+        no_plugins = os.path.join(self.dir, "no-decoration-plugins")
+        os.mkdir(no_plugins)
+        env = dict(WESTON.client_env, SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=self.audio,
+                   # The window without the decorations that libdecor can draw, wherever
+                   # a machine has them: the output shows the editor's picture alone.
+                   LIBDECOR_PLUGIN_DIR=no_plugins)
+        env.pop("SDL_VIDEODRIVER", None)
+        if video_driver:
+            env["SDL_VIDEODRIVER"] = video_driver
+        if not x_display:
+            env.pop("DISPLAY", None)
+        self.window = WESTON.window
+        self.w, self.h = OUTPUT_W, OUTPUT_H
+        self.relayout()
+        self.err_path = os.path.join(self.dir, "stderr.txt")
+        self.err = open(self.err_path, "wb")
+        self.started = time.monotonic()
+        self.proc = subprocess.Popen([ARGS.program], cwd=self.dir, env=env, stdin=subprocess.DEVNULL,
+                                     stdout=subprocess.DEVNULL, stderr=self.err)
+        self.last = None
+
+    def shot(self):
+        self.last = wt.Shot(WESTON.shot(), self.scale, self.ox, self.oy)
+        return self.last
+
+
+def scripted_screen(script):
+    """The screen as pictarn-replay shows it after `script`, as an 8-bit PPM."""
+    folder = tempfile.mkdtemp(prefix="pictarn-wayland-replay-")
+    try:
+        shutil.copy(ARGS.cur_dat, os.path.join(folder, "cur.dat"))
+        with open(os.path.join(folder, "script.txt"), "w", encoding="utf-8") as f:
+            f.write(script + "shot screen.ppm\n")
+        command([ARGS.replay, "script.txt"], cwd=folder)
+        with open(os.path.join(folder, "screen.ppm"), "rb") as f:
+            return f.read()
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+def whole_screen(reference):
+    """A check of every pixel of the output against the scripted host's screen enlarged by
+    SCALE: each logical pixel a square of one colour, the colour of the same pixel there."""
+    ref = wt.Shot(reference, 1, 0, 0)
+    if (ref.w, ref.h) != (wt.WIDTH, wt.HEIGHT):
+        raise Failure(f"pictarn-replay's shot is {ref.w}x{ref.h}")
+    rows = []
+    for y in range(ref.h):
+        line = bytes(ref.data[y * ref.w * 3:(y + 1) * ref.w * 3])
+        wide = b"".join(line[i:i + 3] * SCALE for i in range(0, len(line), 3))
+        rows.append(wide * SCALE)
+    expected = b"".join(rows)
+
+    def problem(shot):
+        found = bytes(shot.data[:len(expected)])
+        if found == expected:
+            return None
+        if len(found) != len(expected):
+            return f"the output holds {len(found)} bytes of pixels, not {len(expected)}"
+        first = next(i for i in range(0, len(found), 3) if found[i:i + 3] != expected[i:i + 3]) // 3
+        sx, sy = first % OUTPUT_W, first // OUTPUT_W
+        differing = sum(1 for i in range(0, len(found), 3) if found[i:i + 3] != expected[i:i + 3])
+        want, got = tuple(expected[first * 3:first * 3 + 3]), tuple(found[first * 3:first * 3 + 3])
+        return (f"{differing} output pixels differ from the scripted host's screen; the first at "
+                f"({sx},{sy}), logical ({sx // SCALE},{sy // SCALE}): expected {wt.name_of(want)} {want}, "
+                f"found {wt.name_of(got)} {got}")
+    return problem
+
+
+# The start-up screen with the pointer resting at REST since the start.
+STARTUP_SCRIPT = f"mouse {REST[0]} {REST[1]} 0\nwait 100\n"
+
+
+def no_x_window_named_pictarn():
+    found = wt.run(["xdotool", "search", "--all", "--name", "^Pictarn$"], check=False).split()
+    return f"X windows named Pictarn on the X server: {found}" if found else None
+
+
+# ---- the tests --------------------------------------------------------------------------
+
+def test_a_session_through_the_wayland_driver():
+    """With SDL_VIDEODRIVER=wayland and no X display: the window maps and shows the start-up
+    screen pixel for pixel as the scripted host draws it, sharply enlarged, with the editor's
+    own arrow and no system pointer over it; a click paints a cell white; the close box and
+    [Y] end the program with status 0."""
+    problem = whole_screen(scripted_screen(STARTUP_SCRIPT))
+    ed = WaylandEditor("session")
+    failed = True
+    try:
+        ed.wait_for("the start-up screen", [], extra=lambda: problem(ed.last))
+        ed.click(230, 140)  # row 2, column 3
+        ed.move(*REST)
+        ed.wait_for("cell 2,3 painted", wt.cell_pixels(2, 3, WHITE) + wt.status_pixels("2,3")
+                    + [(REST[0] + 1, REST[1] + 2, WHITE, "arrow")])
+        wt.confirm_exit(ed)
+        failed = False
+    finally:
+        ed.close(failed)
+
+
+def test_sigterm_ends_it_at_once():
+    """SIGTERM ends the program by the signal itself, and its window leaves the desktop."""
+    ed = WaylandEditor("sigterm")
+    failed = True
+    try:
+        ed.wait_for("the title bar", [(300, 3, CYAN, "title bar")])
+        ed.proc.send_signal(signal.SIGTERM)
+        status = ed.wait_exit()
+        if status != -signal.SIGTERM:
+            raise Failure(f"after SIGTERM pictarn ended with status {status}, not by the signal: "
+                          f"{ed.stderr()[-2000:]}")
+        deadline = time.monotonic() + STEP_TIMEOUT
+        while True:
+            shot = ed.last = wt.Shot(WESTON.shot(), 1, 0, 0)
+            left = WESTON.background_problem(shot)
+            if left is None:
+                break
+            if time.monotonic() > deadline:
+                raise Failure(f"the window stayed after the program ended: {left}")
+            time.sleep(0.03)
+        failed = False
+    finally:
+        ed.close(failed)
+
+
+def test_a_wayland_desktop_is_taken_before_its_x_server():
+    """With both a Wayland display and an X display in its environment and no driver named,
+    as on a Wayland desktop that keeps an X server for older programs, the window opens on
+    the Wayland compositor and none on the X server."""
+    problem = whole_screen(scripted_screen(STARTUP_SCRIPT))
+    ed = WaylandEditor("desktop", video_driver=None, x_display=True)
+    failed = True
+    try:
+        ed.wait_for("the start-up screen on the compositor", [], extra=lambda: problem(ed.last))
+        if found := no_x_window_named_pictarn():
+            raise Failure(found)
+        wt.confirm_exit(ed)
+        failed = False
+    finally:
+        ed.close(failed)
+
+
+def test_a_wayland_display_with_no_compositor_leaves_the_x_server():
+    """A session whose WAYLAND_DISPLAY names no compositor (a variable left from another
+    session) still gets the window, on the X server, as the X11 test drives it."""
+    saved = dict(os.environ)
+    os.environ.update(WAYLAND_DISPLAY="no-compositor-here", XDG_RUNTIME_DIR=WESTON.dir)
+    os.environ.pop("SDL_VIDEODRIVER", None)
+    try:
+        ed = wt.Editor("no-compositor")
+    finally:
+        os.environ.clear()
+        os.environ.update(saved)
+    failed = True
+    try:
+        ed.wait_for("the title bar on the X server", [(300, 3, CYAN, "title bar")])
+        wt.confirm_exit(ed)
+        failed = False
+    finally:
+        ed.close(failed)
+
+
+TESTS = [test_a_session_through_the_wayland_driver, test_sigterm_ends_it_at_once,
+         test_a_wayland_desktop_is_taken_before_its_x_server,
+         test_a_wayland_display_with_no_compositor_leaves_the_x_server]
+
+
+def main():
+    global ARGS, WESTON
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--replay", required=True)
+    parser.add_argument("--cur-dat", required=True)
+    parser.add_argument("--font", required=True)
+    parser.add_argument("--artifacts", default="")
+    parser.add_argument("tests", nargs="*", help="names of the tests to run (default: all)")
+    ARGS = parser.parse_args()
+    for name in ("program", "replay", "cur_dat"):
+        setattr(ARGS, name, os.path.abspath(getattr(ARGS, name)))
+    wt.ARGS = ARGS  # the helpers of the X11 test keep their artifacts there too
+    if not os.environ.get("DISPLAY"):
+        print("wayland tests: DISPLAY is not set (weston needs an X server to run in)", file=sys.stderr)
+        return 2
+    wt.FONT = wt.load_font(ARGS.font)
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit("wayland tests: ended from outside"))
+    chosen = [t for t in TESTS if not ARGS.tests or t.__name__ in ARGS.tests]
+    passed = failed = 0
+    start = time.monotonic()
+    try:
+        WESTON = Weston()
+    except Failure as e:
+        print(f"FAIL weston did not start: {e}", flush=True)
+        print(f"wayland-tests: 0 passed, {len(chosen)} failed")
+        return 1
+    print(f"weston ready after {time.monotonic() - start:.1f} s", flush=True)
+    try:
+        for test in chosen:
+            start = time.monotonic()
+            try:
+                test()
+            except Failure as e:
+                failed += 1
+                print(f"FAIL {test.__name__} ({time.monotonic() - start:.1f} s): {e}", flush=True)
+            except Exception:
+                failed += 1
+                print(f"FAIL {test.__name__}: {traceback.format_exc()}", flush=True)
+            else:
+                passed += 1
+                print(f"ok   {test.__name__} ({time.monotonic() - start:.1f} s)", flush=True)
+    finally:
+        WESTON.stop(failed > 0)
+    print(f"wayland-tests: {passed} passed, {failed} failed")
+    return 0 if failed == 0 and passed > 0 else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
