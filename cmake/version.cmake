@@ -8,8 +8,14 @@
 include(GNUInstallDirs)
 
 set(PICTARN_DATA_DIR "${CMAKE_INSTALL_DATADIR}/pictarn")
-file(RELATIVE_PATH PICTARN_DATA_FROM_BIN
-  "${CMAKE_INSTALL_FULL_BINDIR}" "${CMAKE_INSTALL_FULL_DATADIR}/pictarn")
+if(WIN32)
+  # The Windows installer's layout (packaging/windows/installer.nsi): the programs in the
+  # install folder, their data in its folder "data".
+  set(PICTARN_DATA_FROM_BIN data)
+else()
+  file(RELATIVE_PATH PICTARN_DATA_FROM_BIN
+    "${CMAKE_INSTALL_FULL_BINDIR}" "${CMAKE_INSTALL_FULL_DATADIR}/pictarn")
+endif()
 add_compile_definitions(
   PICTARN_VERSION="${PROJECT_VERSION}"
   PICTARN_DATA_FROM_BIN="${PICTARN_DATA_FROM_BIN}")

@@ -18,6 +18,10 @@ ctest --output-on-failure -j "$(nproc)" --timeout 600
 # The installed programs and the Debian package: validators, file type, thumbnailer and
 # the installed editor in a real window.
 "$root/scripts/install-test.sh" "$build"
+# The Windows build (cross-built into build-windows) under wine: the end-to-end suite
+# against pictarn-replay.exe, pictarn-icon.exe's outputs, pictarn.exe in its window, and
+# the installer.
+"$root/scripts/windows-test.sh" "$build"
 # The editor in a web page, driven in headless Chromium.
 "$root/scripts/web-test.sh"
 # The record reader under the fuzzer for about a minute; any finding fails the run.

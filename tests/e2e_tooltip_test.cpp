@@ -97,11 +97,12 @@ TEST_F(ToolTips, EveryToolsBoxWidth) {
     }
     EXPECT_EQ(screen("end.bin").px, start.px);
     // The widest reaches: "Apply" from x 590 to 635, "Color" from y 260 to 270.
-    const Outcome edge = run(at(590, 150, 10) + "indices apply.bin\n" + at(kAwayX, kAwayY, 10) +
-                             click(kAwayX, kAwayY, 2, 2, 10) + at(560, 260, 10) + "indices color.bin\n");
+    // (Names of their own: on a file system that ignores case, "apply.bin" is "Apply.bin".)
+    const Outcome edge = run(at(590, 150, 10) + "indices edge-apply.bin\n" + at(kAwayX, kAwayY, 10) +
+                             click(kAwayX, kAwayY, 2, 2, 10) + at(560, 260, 10) + "indices edge-color.bin\n");
     ASSERT_EQ(edge.status, 0) << edge.err;
-    expect_tooltip(screen("apply.bin"), start, 590, 150, 5, "Apply at the right");
-    expect_tooltip(screen("color.bin"), start, 560, 260, 5, "Color at the bottom");
+    expect_tooltip(screen("edge-apply.bin"), start, 590, 150, 5, "Apply at the right");
+    expect_tooltip(screen("edge-color.bin"), start, 560, 260, 5, "Color at the bottom");
 }
 
 TEST_F(ToolTips, RightPressOverAToolShowsAndRemovesInOnePass) {

@@ -101,12 +101,24 @@ Outcome ReplayTest::run(const std::string& script, const std::map<std::string, s
     posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&fa, 1, (dir / "out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&fa, 2, (dir / "err.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::string prog = PICTARN_REPLAY;
-    std::string arg = "script.txt";
-    char* argv[] = {prog.data(), arg.data(), nullptr};
+    // The program is the one built beside the tests unless PICTARN_REPLAY_CMD gives a
+    // command line of its own, words split at spaces ("wine /path/pictarn-replay.exe"); its
+    // first word is looked up in PATH.
+    std::vector<std::string> words;
+    if (const char* cmd = std::getenv("PICTARN_REPLAY_CMD"); cmd && *cmd) {
+        std::istringstream in(cmd);
+        for (std::string w; in >> w;) words.push_back(w);
+    } else {
+        words.push_back(PICTARN_REPLAY);
+    }
+    words.push_back("script.txt");
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    const std::string& prog = words.front();
     pid_t pid;
     Outcome r;
-    if (posix_spawn(&pid, prog.c_str(), &fa, nullptr, argv, envp.data()) != 0) {
+    if (posix_spawnp(&pid, prog.c_str(), &fa, nullptr, argv.data(), envp.data()) != 0) {
         ADD_FAILURE() << "cannot start " << prog;
         return r;
     }

@@ -6,7 +6,15 @@
 // then a "Usage:" line; the exit status is 1 when a file could not be read or written or its
 // contents were refused, 2 when the command line is wrong.
 
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#else
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <cstdio>
@@ -260,6 +268,18 @@ Arguments parse(const std::vector<std::string>& args) {
     return a;
 }
 
+// Colours where standard output is a terminal that shows them; on Windows, a console
+// once it is asked to read the escape codes (Windows 10 and later can).
+bool colour_terminal() {
+#ifdef _WIN32
+    HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+    DWORD mode = 0;
+    return GetConsoleMode(out, &mode) && SetConsoleMode(out, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
+#else
+    return isatty(STDOUT_FILENO) == 1;
+#endif
+}
+
 std::string system_reason() { return errno ? std::strerror(errno) : "unknown error"; }
 
 void read_icn(const std::string& path, icon_record& record) {
@@ -402,7 +422,7 @@ int run(const Arguments& a) {
     read_icn(in, record);
 
     if (name == "show") {
-        const std::string text = render_picture(record, isatty(STDOUT_FILENO) == 1);
+        const std::string text = render_picture(record, colour_terminal());
         errno = 0;
         if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() ||
             std::fflush(stdout) != 0)

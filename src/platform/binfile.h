@@ -46,7 +46,9 @@ bool close(File* f);
 // existing file is treated as opening it for writing would treat it: one that may not be
 // written is refused, one reached through symbolic links is replaced where the links
 // lead (created there when the last link leads nowhere yet), and the new file keeps the
-// permissions of the file it replaces. False with errno set on failure, and in `failed`
+// permissions of the file it replaces. On Windows, which has neither permission bits nor
+// such links, a read-only file is refused and the new file keeps the old one's hidden,
+// system and archive attributes. False with errno set on failure, and in `failed`
 // (when given) whether the new file could not be made at all or failed later.
 enum class Failed { create, write };
 bool write_whole(const char* name, const std::function<bool(File*)>& fill, Failed* failed = nullptr);

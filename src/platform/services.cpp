@@ -1,7 +1,15 @@
 #include "platform/services.h"
 
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#else
 #include <dirent.h>
 #include <sys/stat.h>
+#endif
 
 #include <algorithm>
 #include <cctype>
@@ -67,6 +75,35 @@ int give(ffblk* block) {
 
 }  // namespace
 
+#ifdef _WIN32
+// The names of the current directory's files (not folders) that match. Names are taken in
+// the system's own UTF-16 form: only those of plain printable ASCII are given, so that a
+// name found here opens again exactly as it was found; others are skipped like names too
+// long to give.
+int findfirst(const char* pattern, ffblk* block, int attrib) {
+    (void)attrib;  // read-only files are found like any other
+    block->search.reset();
+    WIN32_FIND_DATAW e;
+    HANDLE d = FindFirstFileW(L"*", &e);
+    if (d == INVALID_HANDLE_VALUE) return -1;
+    auto s = std::make_unique<ffsearch>();
+    do {
+        if (e.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) continue;
+        char n[13];
+        size_t len = 0;
+        bool plain = true;
+        for (const wchar_t* w = e.cFileName; *w && plain; ++w, ++len)
+            plain = len < 12 && *w >= 0x20 && *w < 0x7F;
+        if (!plain) continue;
+        for (size_t i = 0; i <= len; ++i) n[i] = static_cast<char>(e.cFileName[i]);
+        if (matches(pattern, n)) s->names.emplace_back(n);
+    } while (FindNextFileW(d, &e));
+    FindClose(d);
+    std::sort(s->names.begin(), s->names.end());
+    block->search = std::move(s);
+    return give(block);
+}
+#else
 int findfirst(const char* pattern, ffblk* block, int attrib) {
     (void)attrib;  // read-only files are found like any other
     block->search.reset();
@@ -85,5 +122,6 @@ int findfirst(const char* pattern, ffblk* block, int attrib) {
     block->search = std::move(s);
     return give(block);
 }
+#endif
 
 int findnext(ffblk* block) { return give(block); }

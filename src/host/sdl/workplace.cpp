@@ -1,11 +1,22 @@
 #include "host/sdl/workplace.h"
 
+#include <sys/stat.h>
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#define WIN32_LEAN_AND_MEAN
+#include <direct.h>
+#include <windows.h>
+#include <shlobj.h>
+#else
 #include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
-#include <sys/stat.h>
 #include <unistd.h>
+#endif
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -35,9 +46,16 @@ Pictarn, an editor for the shape of the mouse pointer, in a window of its own.
 
   pictarn           works in the current directory when it holds cur.dat (the
                     tool icons); otherwise in your own folder, Pictarn in your
-                    pictures folder (XDG_PICTURES_DIR of the XDG user directories)
+)"
+#ifdef _WIN32
+R"(                    Pictures folder. That folder is made on first use and given
+                    the sample pointers.)"
+#else
+R"(                    pictures folder (XDG_PICTURES_DIR of the XDG user directories)
                     or in your home folder when none is named. That folder is made
-                    on first use and given the sample pointers.
+                    on first use and given the sample pointers.)"
+#endif
+R"(
   pictarn FOLDER    works in FOLDER.
   pictarn FILE.icn  works in the file's folder with the picture opened, as the
                     Open command opens it.
@@ -60,6 +78,26 @@ bool exists(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0;
 }
 
+#ifdef _WIN32
+// Folders as Windows names them: either slash separates, a drive letter may lead.
+constexpr char kSeparators[] = "/\\";
+
+int change_dir(const std::string& path) { return ::_chdir(path.c_str()); }
+
+// The folder of the running program, from the system's own record of its file.
+std::string own_folder() {
+    char buf[4 * MAX_PATH];
+    const DWORD n = GetModuleFileNameA(nullptr, buf, sizeof buf);
+    if (n == 0 || n >= sizeof buf) return {};
+    const std::string path(buf, n);
+    const size_t slash = path.find_last_of(kSeparators);
+    return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+#else
+constexpr char kSeparators[] = "/";
+
+int change_dir(const std::string& path) { return ::chdir(path.c_str()); }
+
 // The folder of the running program. Linux names the program's file in /proc/self/exe;
 // elsewhere the system has its own call for it.
 std::string own_folder() {
@@ -70,6 +108,7 @@ std::string own_folder() {
     const size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? std::string() : path.substr(0, slash == 0 ? 1 : slash);
 }
+#endif
 
 // The installed data folder (share/pictarn beside the installed programs' bin), or empty
 // for a program that is not installed, such as one run from its build folder.
@@ -80,6 +119,18 @@ std::string installed_data() {
     return is_directory(data) ? data : std::string();
 }
 
+#ifdef _WIN32
+// The full path, with backslashes and in small letters, as Windows compares names.
+std::string real_path(const std::string& path) {
+    char buf[4 * MAX_PATH];
+    const DWORD n = GetFullPathNameA(path.c_str(), sizeof buf, buf, nullptr);
+    if (n == 0 || n >= sizeof buf) return {};
+    std::string out(buf, n);
+    for (char& c : out) c = c == '/' ? '\\' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    while (out.size() > 3 && out.back() == '\\') out.pop_back();
+    return out;
+}
+#else
 std::string real_path(const std::string& path) {
     char* p = ::realpath(path.c_str(), nullptr);
     if (!p) return {};
@@ -87,14 +138,69 @@ std::string real_path(const std::string& path) {
     std::free(p);
     return out;
 }
+#endif
 
 // Whether `folder` is the data folder or lies inside it.
 bool inside(const std::string& folder, const std::string& data) {
     if (data.empty()) return false;
     const std::string f = real_path(folder), d = real_path(data);
     if (f.empty() || d.empty()) return false;
-    return f == d || (f.size() > d.size() && f.compare(0, d.size(), d) == 0 && f[d.size()] == '/');
+    return f == d || (f.size() > d.size() && f.compare(0, d.size(), d) == 0 &&
+                      std::strchr(kSeparators, f[d.size()]) != nullptr);
 }
+
+#ifdef _WIN32
+// errno for the last failed call of the system, for the messages.
+int last_errno() {
+    switch (GetLastError()) {
+        case ERROR_FILE_EXISTS:
+        case ERROR_ALREADY_EXISTS: return EEXIST;
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND: return ENOENT;
+        case ERROR_ACCESS_DENIED: return EACCES;
+        case ERROR_DISK_FULL: return ENOSPC;
+        default: return EIO;
+    }
+}
+
+// Makes `path` and the folders above it that are missing. True when `path` was made now
+// (false when it was there already, or on failure, errno then telling why).
+bool make_folder(const std::string& path) {
+    for (size_t sep = path.find_first_of(kSeparators, 3); sep != std::string::npos;
+         sep = path.find_first_of(kSeparators, sep + 1))
+        CreateDirectoryA(path.substr(0, sep).c_str(), nullptr);  // most are there already
+    if (CreateDirectoryA(path.c_str(), nullptr)) return true;
+    errno = last_errno();
+    if (errno == EEXIST && !is_directory(path)) errno = ENOTDIR;
+    return false;
+}
+
+// Copies one file into a file that must not exist yet: a file of the user's of that name
+// is never touched. True when the whole copy was made.
+bool copy_new(const std::string& from, const std::string& to) {
+    if (CopyFileA(from.c_str(), to.c_str(), TRUE)) return true;
+    errno = last_errno();
+    return false;
+}
+
+// Gives a new folder the sample pointers of the data folder.
+void seed(const std::string& data, const std::string& folder) {
+    const std::string samples = data + "\\samples";
+    WIN32_FIND_DATAA e;
+    HANDLE d = FindFirstFileA((samples + "\\*.icn").c_str(), &e);
+    if (d == INVALID_HANDLE_VALUE) return;
+    do {
+        const std::string name = e.cFileName;
+        if ((e.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 || name.size() < 5 ||
+            _stricmp(name.c_str() + name.size() - 4, ".icn") != 0)
+            continue;
+        if (!copy_new(samples + "\\" + name, folder + "\\" + name) && errno != EEXIST)
+            std::fprintf(stderr, "pictarn: cannot copy the sample %s into %s: %s\n", name.c_str(),
+                         folder.c_str(), std::strerror(errno));
+    } while (FindNextFileA(d, &e));
+    FindClose(d);
+}
+#else
 
 std::string home_folder() {
     if (const char* h = std::getenv("HOME"); h && *h) return h;
@@ -212,6 +318,7 @@ void seed(const std::string& data, const std::string& folder) {
     }
     ::closedir(d);
 }
+#endif
 
 // The user's folder as the working directory, made and seeded on first use. False when
 // it can neither be made nor entered; the current directory then stays.
@@ -228,7 +335,7 @@ bool enter_user_folder(const std::string& data) {
         return false;
     }
     if (made && !data.empty()) seed(data, folder);
-    if (::chdir(folder.c_str()) != 0) {
+    if (change_dir(folder) != 0) {
         std::fprintf(stderr, "pictarn: cannot work in %s: %s; working in the current directory\n",
                      folder.c_str(), std::strerror(errno));
         return false;
@@ -243,12 +350,21 @@ Start usage_error(const std::string& message) {
 
 }  // namespace
 
+#ifdef _WIN32
+std::string user_folder() {
+    char pictures[MAX_PATH];
+    if (SHGetFolderPathA(nullptr, CSIDL_MYPICTURES | CSIDL_FLAG_CREATE, nullptr, SHGFP_TYPE_CURRENT, pictures) != S_OK)
+        return {};
+    return std::string(pictures) + "\\Pictarn";
+}
+#else
 std::string user_folder() {
     const std::string home = home_folder();
     if (home.empty()) return {};
     const std::string pictures = pictures_folder(home);
     return (pictures == "/" ? std::string() : pictures) + "/Pictarn";
 }
+#endif
 
 Start prepare(int argc, char** argv) {
     std::vector<std::string> operands;
@@ -281,9 +397,12 @@ Start prepare(int argc, char** argv) {
     }
     std::string folder = operands[0];
     if (!is_directory(folder)) {
-        const size_t slash = folder.find_last_of('/');
+        const size_t slash = folder.find_last_of(kSeparators);
         start.open = slash == std::string::npos ? folder : folder.substr(slash + 1);
         folder = slash == std::string::npos ? "." : slash == 0 ? "/" : folder.substr(0, slash);
+#ifdef _WIN32
+        if (folder.size() == 2 && folder[1] == ':') folder += '\\';  // the root of that drive
+#endif
     }
     if (!is_directory(folder)) {
         std::fprintf(stderr, "pictarn: cannot work in %s: %s\n", folder.c_str(),
@@ -296,7 +415,7 @@ Start prepare(int argc, char** argv) {
         enter_user_folder(data);
         return start;
     }
-    if (::chdir(folder.c_str()) != 0) {
+    if (change_dir(folder) != 0) {
         std::fprintf(stderr, "pictarn: cannot work in %s: %s\n", folder.c_str(), std::strerror(errno));
         return Start{1, {}};
     }

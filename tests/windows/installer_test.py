@@ -1,0 +1,374 @@
+#!/usr/bin/env python3
+"""The installer under wine, in a fresh prefix of its own, on the X server named by DISPLAY:
+
+- a silent install (/S /DESKTOP) puts exactly the programs, SDL2.dll, README.txt, the
+  licences, the uninstaller and the data (cur.dat, the samples) into Program Files\\Pictarn,
+  the Start-menu entry and the desktop shortcut, the .icn file type and the Apps & features
+  entry;
+- the installed editor, started from its Start-menu entry, works in the user's own folder
+  (Pictures\\Pictarn, made and given the samples on first use) with the tool icons of the
+  installed data, saves a picture there, never writes into the install folder, and ends
+  with status 0 through its close box and [Y]; a double-clicked .icn file opens in it with
+  the picture on the grid;
+- the silent uninstall (the entry's QuietUninstallString) takes away all of it and leaves
+  the prefix's files and registry as they were before the install, apart from what is the
+  user's: their folder of pictures and the file they double-clicked.
+
+    DISPLAY=:N installer_test.py --setup build-windows/pictarn-V-setup.exe \\
+        --wine-run scripts/wine-run.sh --work build-windows/wine-install --font data/font8x8.txt
+
+Prints a line per test and closes with "installer-tests: N passed, N failed".
+"""
+
+import argparse
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import traceback
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "window"))
+import window_test as wt  # noqa: E402
+
+ARGS = None
+INSTDIR = r"C:\Program Files\Pictarn"
+START_MENU_LINK = r"C:\ProgramData\Microsoft\Windows\Start Menu\Programs\Pictarn.lnk"
+SAMPLES = ["arrow.icn", "bullseye.icn", "cross.icn", "hand.icn", "heart.icn", "hourglas.icn", "pen.icn", "sword.icn"]
+INSTALLED = (["README.txt", "SDL2.dll", "data", "data/cur.dat", "data/samples", "licences", "licences/SDL2-LICENSE.txt",
+              "licences/libpng-LICENSE.txt", "licences/zlib-LICENSE.txt", "pictarn-icon.exe", "pictarn-replay.exe",
+              "pictarn.exe", "uninstall.exe"] + [f"data/samples/{n}" for n in SAMPLES])
+
+
+def wine(*args, timeout=120, check=True):
+    done = subprocess.run([ARGS.wine_run, *args], stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                          stderr=subprocess.PIPE, timeout=timeout)
+    if check and done.returncode != 0:
+        raise wt.Failure(f"wine {' '.join(args)}: status {done.returncode}: {done.stderr.decode(errors='replace')[-500:]}")
+    return done
+
+
+def drive_c():
+    return os.path.join(os.environ["PICTARN_WINEPREFIX"], "drive_c")
+
+
+def unix(windows_path):
+    return os.path.join(drive_c(), *windows_path[3:].split("\\"))
+
+
+def files():
+    """Every file and folder of drive C:, relative to it."""
+    root = drive_c()
+    out = set()
+    for d, dirs, names in os.walk(root):
+        for n in dirs + names:
+            out.add(os.path.relpath(os.path.join(d, n), root))
+    return out
+
+
+def registry():
+    """HKEY_LOCAL_MACHINE\\Software and HKEY_CURRENT_USER\\Software as regedit exports them:
+    (key, line) for every key and every value line under it, apart from wine's own state
+    under Software\\Wine (which its drivers keep, whatever program runs)."""
+    entries = set()
+    for hive in (r"HKEY_LOCAL_MACHINE\Software", r"HKEY_CURRENT_USER\Software"):
+        path = os.path.join(ARGS.work, "export.reg")
+        wine("regedit", "/E", path, hive)
+        with open(path, "rb") as f:
+            text = f.read().decode("utf-16")
+        key = ""
+        for line in text.splitlines():
+            if line.startswith("[") and line.rstrip().endswith("]"):
+                key = line.strip()
+                line = ""
+            elif not line.strip():
+                continue
+            if not key.lower().startswith(tuple(f"[{h}\\software\\wine" for h in ("hkey_local_machine", "hkey_current_user"))):
+                entries.add((key, line))
+    return entries
+
+
+def reg_value(key, value=None):
+    args = ["reg", "query", key] + (["/v", value] if value else ["/ve"])
+    done = wine(*args, check=False)
+    if done.returncode != 0:
+        return None
+    for line in done.stdout.decode(errors="replace").splitlines():
+        parts = line.strip().split(None, 2)
+        if len(parts) >= 2 and parts[1].startswith("REG_") and parts[0] == (value or "(Default)"):
+            return parts[2] if len(parts) > 2 else ""
+    return None
+
+
+class StartedEditor(wt.Editor):
+    """The editor started the way a user starts it, through the shell: `start /wait` on a
+    shortcut or a document. Where start waits for the editor, its status is the editor's;
+    where it hands the shortcut on and ends at once (wine's start does so for shortcuts),
+    the editor is followed by the process of its window, whose status nobody can read."""
+
+    def __init__(self, name, target):
+        self.name = name
+        self.dir = tempfile.mkdtemp(prefix=f"pictarn-installed-{name}-")
+        self.audio = os.path.join(self.dir, "audio.raw")
+        self.err_path = os.path.join(self.dir, "stderr.txt")
+        self.err = open(self.err_path, "wb")
+        self.started = time.monotonic()
+        env = dict(os.environ, SDL_AUDIODRIVER="dummy")
+        self.proc = subprocess.Popen([ARGS.wine_run, "start", "/wait", target], cwd=self.dir, env=env,
+                                     stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=self.err)
+        self.last = None
+        self.pid = None
+        try:
+            self.window = self.find_window()
+            self.pid = int(wt.run(["xdotool", "getwindowpid", self.window]).decode())
+            self.waited = self.proc.poll() is None
+            out = wt.run(["xdotool", "getwindowgeometry", "--shell", self.window]).decode()
+            geometry = dict(line.split("=", 1) for line in out.split() if "=" in line)
+            self.w, self.h = int(geometry["WIDTH"]), int(geometry["HEIGHT"])
+            self.relayout()
+        except BaseException:
+            self.close(True)
+            raise
+
+    def running(self):
+        """The window's process exists and has not ended (a zombie has ended)."""
+        try:
+            with open(f"/proc/{self.pid}/stat") as f:
+                return f.read().rsplit(")", 1)[1].split()[0] != "Z"
+        except OSError:
+            return False
+
+    def alive(self, when):
+        if self.pid is None:
+            if self.proc.poll() not in (None, 0):
+                raise wt.Failure(f"start ended with status {self.proc.returncode} {when}: {self.stderr()[-2000:]}")
+        elif not self.running():
+            raise wt.Failure(f"pictarn ended {when}")
+
+    def find_window(self):
+        deadline = time.monotonic() + 30
+        while time.monotonic() < deadline:
+            self.alive("while its window was awaited")
+            found = wt.run(["xdotool", "search", "--all", "--onlyvisible", "--name", "^Pictarn$"],
+                           check=False).decode().split()
+            if found:
+                return found[0]
+            time.sleep(0.1)
+        raise wt.Failure("no visible window named Pictarn within 30 s")
+
+    def wait_exit(self):
+        deadline = time.monotonic() + wt.EXIT_TIMEOUT
+        while self.running():
+            if time.monotonic() > deadline:
+                raise wt.Failure(f"pictarn did not end within {wt.EXIT_TIMEOUT:g} s")
+            time.sleep(0.05)
+        return self.proc.wait(timeout=wt.EXIT_TIMEOUT) if self.waited else 0
+
+    def close(self, failed):
+        if self.pid is not None and self.running():
+            os.kill(self.pid, 9)
+        super().close(failed)
+
+
+def installed_files():
+    return sorted(os.path.relpath(os.path.join(d, n), unix(INSTDIR)).replace(os.sep, "/")
+                  for d, dirs, names in os.walk(unix(INSTDIR)) for n in dirs + names)
+
+
+def test_install_start_and_uninstall():
+    # What a restart of the prefix makes, made before the first look: the test restarts it
+    # after the uninstall.
+    wine("wineboot", "-r")
+    before_files, before_registry = files(), registry()
+
+    # The silent install, for all users (wine's user has administrator rights).
+    wine(ARGS.setup, "/S", "/DESKTOP")
+    installed = installed_files()
+    if installed != sorted(INSTALLED):
+        raise wt.Failure(f"installed {installed}, expected {sorted(INSTALLED)}")
+    for link in (START_MENU_LINK, r"C:\users\Public\Desktop\Pictarn.lnk"):
+        if not os.path.exists(unix(link)):
+            raise wt.Failure(f"no shortcut {link}")
+    expected = {
+        (r"HKLM\Software\Classes\.icn", None): "Pictarn.IconFile",
+        (r"HKLM\Software\Classes\Pictarn.IconFile\DefaultIcon", None): f'"{INSTDIR}\\pictarn.exe",1',
+        (r"HKLM\Software\Classes\Pictarn.IconFile\shell\open\command", None): f'"{INSTDIR}\\pictarn.exe" "%1"',
+        (r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Pictarn", "DisplayName"): "Pictarn",
+        (r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Pictarn", "DisplayIcon"): f'"{INSTDIR}\\pictarn.exe",0',
+        (r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Pictarn", "QuietUninstallString"):
+            f'"{INSTDIR}\\uninstall.exe" /AllUsers /S',
+    }
+    for (key, value), want in expected.items():
+        got = reg_value(key, value)
+        if got != want:
+            raise wt.Failure(f"{key} {value or '(Default)'}: {got!r}, expected {want!r}")
+
+    # The installed editor from its Start-menu entry works in the user's own folder, made
+    # now with the samples in it: its tool icons show, read from the install folder's data,
+    # and a picture saved lands in the user's folder, never in the install folder.
+    user = os.environ.get("USER", "root")
+    own = os.path.join(drive_c(), "users", user, "Pictures", "Pictarn")
+    ed = StartedEditor("start-menu", START_MENU_LINK)
+    failed = True
+    try:
+        ed.wait_for("the title bar", [(300, 3, wt.CYAN, "title bar")])
+        ed.move(*wt.REST)
+        shot = ed.wait_for("the pointer at its resting place", [(wt.REST[0] + 1, wt.REST[1] + 2, wt.WHITE, "arrow")])
+        problem = wt.mismatch(shot, tool_icon_pixels(ARGS.cur_dat))
+        if problem:
+            raise wt.Failure(f"the tool icons of the installed cur.dat do not show: {problem}")
+        if not os.path.isdir(own) or sorted(os.listdir(own)) != SAMPLES:
+            raise wt.Failure(f"the user's folder {own}: {sorted(os.listdir(own)) if os.path.isdir(own) else 'missing'}, "
+                             f"not the samples {SAMPLES}")
+        ed.click(170, 100)
+        ed.click(553, 178)
+        ed.wait_for("the Save dialog", wt.box_pixels("Save!"))
+        ed.type("MINE")
+        ed.key("Return")
+        ed.press(255, 262)
+        ed.release()
+        mine = os.path.join(own, "MINE.icn")
+        ed.wait_for("the picture saved", [(385, 195, wt.BLACK, "grid under the closed dialog")],
+                    extra=lambda: None if os.path.exists(mine) else f"no {mine}")
+        ed.move(*wt.REST)
+        wt.confirm_exit(ed)
+        failed = False
+    finally:
+        ed.close(failed)
+    if installed_files() != sorted(INSTALLED):
+        raise wt.Failure(f"the install folder changed: {installed_files()}")
+
+    # A double-clicked .icn file opens in Pictarn, in the file's folder, with the tool
+    # icons of the installed data and the picture on the grid.
+    documents = os.path.join(drive_c(), "users", os.environ.get("USER", "root"), "Documents")
+    os.makedirs(documents, exist_ok=True)
+    shutil.copy(os.path.join(unix(INSTDIR), "data", "samples", "hand.icn"), os.path.join(documents, "mine.icn"))
+    with open(os.path.join(documents, "mine.icn"), "rb") as f:
+        picture = f.read().replace(b"\r\n", b"\n")[:512]
+    cells = []
+    for r in range(16):
+        for c in range(16):
+            value = int.from_bytes(picture[2 * (16 * r + c):2 * (16 * r + c) + 2], "little") & 15
+            cells.append((170 + 20 * c, 100 + 20 * r, wt.COLOURS[value], f"grid cell {r},{c}"))
+    ed = StartedEditor("document", "C:\\users\\" + user + "\\Documents\\mine.icn")
+    failed = True
+    try:
+        ed.wait_for("the title bar", [(300, 3, wt.CYAN, "title bar")])
+        ed.move(*wt.REST)
+        ed.wait_for("the tool icons and the opened picture", tool_icon_pixels(ARGS.cur_dat) + cells)
+        wt.confirm_exit(ed)
+        failed = False
+    finally:
+        ed.close(failed)
+
+    # The uninstall as Apps & features runs it, silently; its copy in the temporary folder
+    # goes on alone, so the test waits for the last thing it removes.
+    quiet = reg_value(r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Pictarn", "QuietUninstallString")
+    exe = quiet.split('"')[1]
+    wine(exe, *quiet.split('"')[2].split())
+    deadline = time.monotonic() + 60
+    while reg_value(r"HKLM\Software\Pictarn", "InstallMode") is not None:
+        if time.monotonic() > deadline:
+            raise wt.Failure("the uninstaller did not finish within 60 s")
+        time.sleep(0.2)
+    # The uninstaller's copy in the temporary folder is deleted at the next restart.
+    wine("wineboot", "-r")
+
+    after_files = files()
+    user_files = {os.path.relpath(p, drive_c()) for p in
+                  [own, os.path.join(own, "MINE.icn"), os.path.join(documents, "mine.icn")] +
+                  [os.path.join(own, n) for n in SAMPLES]}
+    # Folders that the first run of a program of wine's own makes (the restart's), and
+    # the uninstaller's empty scratch folder that Windows also leaves in %TEMP%.
+    def ours(path):
+        return not (os.path.basename(path).startswith("~nsu") and os.sep + "Temp" in path)
+    added = {p for p in after_files - before_files - user_files if ours(p)}
+    missing = before_files - after_files
+    if not os.path.exists(os.path.join(own, "MINE.icn")):
+        raise wt.Failure("the uninstaller removed the picture the user saved")
+    if os.path.exists(unix(INSTDIR)):
+        raise wt.Failure(f"the install folder is still there: {installed_files()}")
+    if added or missing:
+        raise wt.Failure(f"files left behind: {sorted(added)[:20]}; files gone: {sorted(missing)[:20]}")
+    after_registry = registry()
+    if after_registry != before_registry:
+        raise wt.Failure(f"registry lines left behind: {sorted(after_registry - before_registry)[:20]}; "
+                         f"gone: {sorted(before_registry - after_registry)[:20]}")
+
+
+# Where the tool panel draws the six records of cur.dat.
+ICON_ORIGINS = [(550, 143), (575, 142), (546, 172), (575, 170), (547, 200), (575, 198)]
+
+
+def tool_icon_pixels(cur_dat):
+    """Every pixel of the six tool icons as cur.dat's records give them. The stored form is
+    read as the editor reads it: 0x0D 0x0A stands for 0x0A, 0x1A ends the data."""
+    with open(cur_dat, "rb") as f:
+        data = f.read().replace(b"\r\n", b"\n").split(b"\x1a")[0]
+    out = []
+    for k, (x0, y0) in enumerate(ICON_ORIGINS):
+        record = data[512 * k:512 * (k + 1)]
+        if len(record) < 512:
+            raise wt.Failure(f"{cur_dat} holds fewer than six records")
+        for r in range(16):
+            for c in range(16):
+                value = int.from_bytes(record[2 * (16 * r + c):2 * (16 * r + c) + 2], "little")
+                out.append((x0 + c, y0 + r, wt.COLOURS[value & 15], f"tool icon {k + 1} row {r} column {c}"))
+    return out
+
+
+TESTS = [test_install_start_and_uninstall]
+
+
+def main():
+    global ARGS
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--setup", required=True)
+    parser.add_argument("--wine-run", required=True)
+    parser.add_argument("--work", required=True)
+    parser.add_argument("--font", required=True)
+    parser.add_argument("--cur-dat", required=True, help="the cur.dat that the installer holds")
+    ARGS = parser.parse_args()
+    ARGS.setup = os.path.abspath(ARGS.setup)
+    ARGS.wine_run = os.path.abspath(ARGS.wine_run)
+    if not os.environ.get("DISPLAY"):
+        print("installer tests: DISPLAY is not set", file=sys.stderr)
+        return 2
+    wt.ARGS = argparse.Namespace(program=None, cur_dat=None, font=ARGS.font, artifacts=os.path.join(ARGS.work, "artifacts"))
+    wt.FONT = wt.load_font(ARGS.font)
+    # A fresh prefix of its own, HOME beside it; one wine server for the whole test.
+    shutil.rmtree(ARGS.work, ignore_errors=True)
+    os.makedirs(os.path.join(ARGS.work, "prefix"))
+    os.makedirs(os.path.join(ARGS.work, "home"))
+    os.environ["PICTARN_WINEPREFIX"] = os.path.join(ARGS.work, "prefix")
+    os.environ["PICTARN_WINEHOME"] = os.path.join(ARGS.work, "home")
+    server = dict(os.environ, WINEPREFIX=os.environ["PICTARN_WINEPREFIX"], HOME=os.environ["PICTARN_WINEHOME"])
+    # wine's own services, started with the first program, keep what they inherit open for
+    # as long as they run: they get nothing of ours.
+    quiet = dict(stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    subprocess.run(["wineserver", "-p"], env=server, check=True, **quiet)
+    passed = failed = 0
+    try:
+        subprocess.run([ARGS.wine_run, "wineboot", "-i"], timeout=300, check=True, **quiet)
+        for test in TESTS:
+            start = time.monotonic()
+            try:
+                test()
+            except wt.Failure as e:
+                failed += 1
+                print(f"FAIL {test.__name__} ({time.monotonic() - start:.1f} s): {e}", flush=True)
+            except Exception:
+                failed += 1
+                print(f"FAIL {test.__name__}: {traceback.format_exc()}", flush=True)
+            else:
+                passed += 1
+                print(f"ok   {test.__name__} ({time.monotonic() - start:.1f} s)", flush=True)
+    finally:
+        subprocess.run(["wineserver", "-k"], env=server, **quiet)
+    print(f"installer-tests: {passed} passed, {failed} failed")
+    return 0 if failed == 0 and passed > 0 else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,129 @@
+#!/usr/bin/env python3
+"""pictarn-icon.exe under wine against the Linux build of pictarn-icon: for every sample
+picture and a set of commands, both run in working directories of their own on the same
+input files, and their output files must be equal byte for byte, their exit statuses
+equal, and what they print equal once Windows' CRLF line ends are read as LF (a text
+stream on Windows ends its lines so).
+
+    wine_icon_test.py --linux build-tests/pictarn-icon \\
+        --windows "scripts/wine-run.sh build-windows/build/pictarn-icon.exe" --samples DIR
+
+Prints a line per case and closes with "wine-icon-tests: N passed, N failed".
+"""
+
+import argparse
+import concurrent.futures
+import os
+import shlex
+import shutil
+import subprocess
+import sys
+import tempfile
+
+# (name, arguments, files it writes); IN stands for the sample's file name.
+COMMANDS = [
+    ("to-png", ["to-png", "IN", "out.png"], ["out.png"]),
+    ("to-png --scale 7", ["to-png", "IN", "out.png", "--scale", "7"], ["out.png"]),
+    ("to-cur", ["to-cur", "IN", "out.cur"], ["out.cur"]),
+    ("to-cur --colour --hotspot 15,3", ["to-cur", "IN", "out.cur", "--colour", "--hotspot", "15,3"], ["out.cur"]),
+    ("to-xcursor", ["to-xcursor", "IN", "out"], ["out"]),
+    ("to-xcursor --colour --size 48", ["to-xcursor", "IN", "out", "--colour", "--size", "48"], ["out"]),
+    ("to-xcursor --size 64 --hotspot 0,15", ["to-xcursor", "IN", "out", "--size", "64", "--hotspot", "0,15"], ["out"]),
+    ("show", ["show", "IN"], []),
+    # A picture read back from the Linux build's PNG (made first, into both directories).
+    ("from-png of its to-png", ["from-png", "in.png", "back.icn"], ["back.icn"]),
+]
+
+# Failures: the same status, message and (no) output on both.
+ERRORS = [
+    ("a missing input", ["to-png", "missing.icn", "out.png"], ["out.png"]),
+    ("a short input", ["to-cur", "short.icn", "out.cur"], ["out.cur"]),
+    ("the input as output", ["to-cur", "short.icn", "short.icn"], []),
+    ("an unknown option", ["to-png", "IN", "out.png", "--scale", "65"], ["out.png"]),
+    ("no arguments", [], []),
+]
+
+
+def run(cmd, cwd):
+    done = subprocess.run(cmd, cwd=cwd, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                          stderr=subprocess.PIPE, timeout=60)
+    return done.returncode, done.stdout, done.stderr
+
+
+def lf(b):
+    return b.replace(b"\r\n", b"\n")
+
+
+def compare(args, sample, name, argv, outputs):
+    """None when both builds agree, else what differs."""
+    dirs = [tempfile.mkdtemp(prefix="pictarn-icon-cmp-") for _ in range(2)]
+    try:
+        for d in dirs:
+            shutil.copy(sample, os.path.join(d, os.path.basename(sample)))
+            with open(os.path.join(d, "short.icn"), "wb") as f:
+                f.write(b"\x01\x00" * 100)
+        if argv[:1] == ["from-png"]:
+            status, _, err = run([args.linux, "to-png", os.path.basename(sample), "in.png"], dirs[0])
+            if status != 0:
+                return f"the Linux build's to-png failed: {err.decode(errors='replace')}"
+            shutil.copy(os.path.join(dirs[0], "in.png"), os.path.join(dirs[1], "in.png"))
+        argv = [os.path.basename(sample) if a == "IN" else a for a in argv]
+        linux = run([args.linux] + argv, dirs[0])
+        windows = run(shlex.split(args.windows) + argv, dirs[1])
+        problems = []
+        if linux[0] != windows[0]:
+            problems.append(f"status {windows[0]}, not {linux[0]} as on Linux")
+        for what, i in (("standard output", 1), ("standard error", 2)):
+            if lf(linux[i]) != lf(windows[i]):
+                problems.append(f"{what} {lf(windows[i])[:200]!r}, not {lf(linux[i])[:200]!r}")
+        for out in outputs:
+            paths = [os.path.join(d, out) for d in dirs]
+            exists = [os.path.exists(p) for p in paths]
+            if exists[0] != exists[1]:
+                problems.append(f"{out} {'written' if exists[1] else 'not written'}, unlike on Linux")
+            elif exists[0]:
+                data = [open(p, "rb").read() for p in paths]
+                if data[0] != data[1]:
+                    first = next((i for i in range(min(map(len, data))) if data[0][i] != data[1][i]),
+                                 min(map(len, data)))
+                    problems.append(f"{out}: {len(data[1])} bytes, Linux {len(data[0])}; first difference at byte {first}")
+        # Nothing else left behind in either directory (no stray temporary file).
+        listings = [sorted(os.listdir(d)) for d in dirs]
+        if listings[0] != listings[1]:
+            problems.append(f"files {listings[1]}, on Linux {listings[0]}")
+        return "; ".join(problems) or None
+    finally:
+        for d in dirs:
+            shutil.rmtree(d, ignore_errors=True)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--linux", required=True)
+    parser.add_argument("--windows", required=True)
+    parser.add_argument("--samples", required=True)
+    parser.add_argument("--jobs", type=int, default=os.cpu_count() or 2)
+    args = parser.parse_args()
+    args.linux = os.path.abspath(args.linux)
+    samples = sorted(os.path.join(args.samples, f) for f in os.listdir(args.samples) if f.endswith(".icn"))
+    if not samples:
+        print(f"wine icon tests: no samples in {args.samples}", file=sys.stderr)
+        return 2
+    cases = [(f"{os.path.basename(s)}: {n}", s, n, a, o) for s in samples for n, a, o in COMMANDS]
+    cases += [(f"error: {n}", samples[0], n, a, o) for n, a, o in ERRORS]
+    passed = failed = 0
+    with concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:
+        results = pool.map(lambda c: (c[0], compare(args, *c[1:])), cases)
+        for title, problem in results:
+            if problem is None:
+                passed += 1
+                print(f"ok   {title}")
+            else:
+                failed += 1
+                print(f"FAIL {title}: {problem}")
+    print(f"wine-icon-tests: {passed} passed, {failed} failed")
+    return 0 if failed == 0 and passed > 0 else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())

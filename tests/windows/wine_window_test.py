@@ -1,0 +1,146 @@
+#!/usr/bin/env python3
+"""pictarn.exe under wine in a real X window, as tests/window/window_test.py drives the
+Linux program: the start-up screen read back at the editor's 640 x 480 pixels equals the
+Linux window's, pixel for pixel, whatever the two windows' scales; and the window tests
+run on pictarn.exe unchanged: cells painted, a colour picked, a picture saved and its bytes
+checked, Apply with its beep, the close box and [Y] ending it with status 0; the tone of a
+missing cur.dat and a window resized to another scale; one beep for each click on Apply.
+
+    DISPLAY=:N wine_window_test.py --linux-program build-tests/pictarn \\
+        --windows-program build-windows/build/pictarn.exe --wine-run scripts/wine-run.sh \\
+        --cur-dat cur.dat --font data/font8x8.txt --artifacts DIR
+
+Prints a line per test and closes with "wine-window-tests: N passed, N failed".
+"""
+
+import argparse
+import os
+import stat
+import sys
+import tempfile
+import time
+import traceback
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "window"))
+import window_test as wt  # noqa: E402
+
+
+def use(program):
+    wt.ARGS.program = program
+
+
+def startup_pixels(ed):
+    """Every pixel of the start-up screen once it shows, the pointer at rest after a pass
+    over cell 0,0."""
+    ed.wait_for("the title bar", [(300, 3, wt.CYAN, "title bar")])
+    # Where the pointer first stood depends on where the system put the window: through
+    # cell 0,0, so that the status line says the same on both.
+    ed.move(170, 100)
+    ed.wait_for("the status line over cell 0,0", wt.status_pixels("0,0"))
+    ed.move(*wt.REST)
+    shot = ed.wait_for("the pointer at its resting place", [(wt.REST[0] + 1, wt.REST[1] + 2, wt.WHITE, "arrow")])
+    # The tool icons are drawn from cur.dat last; wait for the screen to stand still.
+    deadline = time.monotonic() + wt.STEP_TIMEOUT
+    previous = None
+    while True:
+        pixels = [shot.rgb(x, y) for y in range(wt.HEIGHT) for x in range(wt.WIDTH)]
+        if pixels == previous:
+            return pixels, shot
+        if time.monotonic() > deadline:
+            raise wt.Failure("the start-up screen did not stand still")
+        previous = pixels
+        time.sleep(0.2)
+        shot = ed.shot()
+
+
+def test_the_start_up_screen_equals_the_linux_windows():
+    screens = {}
+    for system, program in (("linux", ARGS.linux_program), ("windows", WINE_PROGRAM)):
+        use(program)
+        ed = wt.Editor(f"startup-{system}")
+        failed = True
+        try:
+            screens[system], shot = startup_pixels(ed)
+            if ARGS.artifacts:
+                os.makedirs(ARGS.artifacts, exist_ok=True)
+                shot.save(os.path.join(ARGS.artifacts, f"startup-{system}.ppm"))
+            screens[system + " scale"] = ed.scale
+            wt.confirm_exit(ed)
+            failed = False
+        finally:
+            ed.close(failed)
+    differ = [i for i, (a, b) in enumerate(zip(screens["linux"], screens["windows"])) if a != b]
+    if differ:
+        x, y = differ[0] % wt.WIDTH, differ[0] // wt.WIDTH
+        raise wt.Failure(f"{len(differ)} of the 640 x 480 pixels differ from the Linux window's "
+                         f"(scales {screens['linux scale']} and {screens['windows scale']}); the first at "
+                         f"({x},{y}): {screens['windows'][differ[0]]}, on Linux {screens['linux'][differ[0]]}")
+
+
+def test_a_session_drawn_saved_applied_and_closed():
+    use(WINE_PROGRAM)
+    wt.test_a_session_drawn_saved_applied_and_closed()
+
+
+def test_a_continuous_tone_sounds_until_the_next_beep():
+    use(WINE_PROGRAM)
+    wt.test_a_continuous_tone_sounds_until_the_next_beep()
+
+
+def test_each_click_on_apply_applies_once():
+    use(WINE_PROGRAM)
+    wt.test_each_click_on_apply_applies_once()
+
+
+# The window tests of the Linux program, each run on pictarn.exe, after the comparison.
+TESTS = [test_the_start_up_screen_equals_the_linux_windows, test_a_session_drawn_saved_applied_and_closed,
+         test_a_continuous_tone_sounds_until_the_next_beep, test_each_click_on_apply_applies_once]
+ARGS = None
+WINE_PROGRAM = None
+
+
+def main():
+    global ARGS, WINE_PROGRAM
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--linux-program", required=True)
+    parser.add_argument("--windows-program", required=True)
+    parser.add_argument("--wine-run", required=True)
+    parser.add_argument("--cur-dat", required=True)
+    parser.add_argument("--font", required=True)
+    parser.add_argument("--artifacts", default="")
+    parser.add_argument("tests", nargs="*")
+    ARGS = parser.parse_args()
+    if not os.environ.get("DISPLAY"):
+        print("wine window tests: DISPLAY is not set", file=sys.stderr)
+        return 2
+    # The window tests start a program without arguments and find its window by its
+    # process: a script that becomes wine running pictarn.exe (exec keeps the process).
+    scratch = tempfile.mkdtemp(prefix="pictarn-wine-window-")
+    WINE_PROGRAM = os.path.join(scratch, "pictarn-under-wine")
+    with open(WINE_PROGRAM, "w") as f:
+        f.write(f'#!/bin/sh\nexec "{os.path.abspath(ARGS.wine_run)}" "{os.path.abspath(ARGS.windows_program)}" "$@"\n')
+    os.chmod(WINE_PROGRAM, os.stat(WINE_PROGRAM).st_mode | stat.S_IXUSR)
+    wt.ARGS = argparse.Namespace(program=None, cur_dat=os.path.abspath(ARGS.cur_dat), font=ARGS.font,
+                                 artifacts=ARGS.artifacts)
+    wt.FONT = wt.load_font(ARGS.font)
+    ARGS.linux_program = os.path.abspath(ARGS.linux_program)
+    passed = failed = 0
+    for test in [t for t in TESTS if not ARGS.tests or t.__name__ in ARGS.tests]:
+        start = time.monotonic()
+        try:
+            test()
+        except wt.Failure as e:
+            failed += 1
+            print(f"FAIL {test.__name__} ({time.monotonic() - start:.1f} s): {e}", flush=True)
+        except Exception:
+            failed += 1
+            print(f"FAIL {test.__name__}: {traceback.format_exc()}", flush=True)
+        else:
+            passed += 1
+            print(f"ok   {test.__name__} ({time.monotonic() - start:.1f} s)", flush=True)
+    print(f"wine-window-tests: {passed} passed, {failed} failed")
+    return 0 if failed == 0 and passed > 0 else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
