@@ -21,7 +21,6 @@ import signal
 import sys
 import tempfile
 import time
-import traceback
 import types
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "window"))
@@ -359,19 +358,7 @@ def main():
     chosen = [t for t in TESTS if not args.tests or t.__name__ in args.tests]
     passed = failed = 0
     try:
-        for test in chosen:
-            start = time.monotonic()
-            try:
-                test()
-            except Failure as e:
-                failed += 1
-                print(f"FAIL {test.__name__} ({time.monotonic() - start:.1f} s): {e}", flush=True)
-            except Exception:
-                failed += 1
-                print(f"FAIL {test.__name__}: {traceback.format_exc()}", flush=True)
-            else:
-                passed += 1
-                print(f"ok   {test.__name__} ({time.monotonic() - start:.1f} s)", flush=True)
+        passed, failed = wt.run_tests(chosen)
     finally:
         shutil.rmtree(SCRATCH, ignore_errors=True)
     after = tree(share)

@@ -30,7 +30,6 @@ import subprocess
 import sys
 import tempfile
 import time
-import traceback
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import window_test as wt  # noqa: E402
@@ -414,7 +413,6 @@ def main():
     wt.FONT = wt.load_font(ARGS.font)
     signal.signal(signal.SIGTERM, lambda *_: sys.exit("wayland tests: ended from outside"))
     chosen = [t for t in TESTS if not ARGS.tests or t.__name__ in ARGS.tests]
-    passed = failed = 0
     start = time.monotonic()
     try:
         WESTON = Weston()
@@ -423,20 +421,9 @@ def main():
         print(f"wayland-tests: 0 passed, {len(chosen)} failed")
         return 1
     print(f"weston ready after {time.monotonic() - start:.1f} s", flush=True)
+    passed = failed = 0
     try:
-        for test in chosen:
-            start = time.monotonic()
-            try:
-                test()
-            except Failure as e:
-                failed += 1
-                print(f"FAIL {test.__name__} ({time.monotonic() - start:.1f} s): {e}", flush=True)
-            except Exception:
-                failed += 1
-                print(f"FAIL {test.__name__}: {traceback.format_exc()}", flush=True)
-            else:
-                passed += 1
-                print(f"ok   {test.__name__} ({time.monotonic() - start:.1f} s)", flush=True)
+        passed, failed = wt.run_tests(chosen)
     finally:
         WESTON.stop(failed > 0)
     print(f"wayland-tests: {passed} passed, {failed} failed")

@@ -746,6 +746,24 @@ def test_each_click_on_apply_applies_once():
         ed.close(failed)
 
 
+def save_with_a_human_click(ed, name, drawing):
+    """Save as NAME, its OK clicked as a hand does (held over cell 8,4): the dialog closes
+    with the grid as it was, and NAME.icn holds the drawing."""
+    ed.click(553, 178)
+    ed.wait_for("the Save dialog", box_pixels("Save!"))
+    ed.type(name)
+    ed.key("Return")
+    ed.wait_for("the buttons after Enter", text_pixels("[OK]  [CANCEL]", 247, 260, WHITE, BLACK, "buttons"))
+    path = os.path.join(ed.dir, name + ".icn")
+    hand_click(ed, 255, 262)
+    ed.move(*REST)
+    ed.wait_for(f"{name}.icn saved and the drawing as it was", drawing_pixels(drawing),
+                extra=lambda: None if os.path.exists(path) else f"no {name}.icn in the working directory")
+    with open(path, "rb") as f:
+        if f.read() != stored_form(drawing):
+            raise Failure(f"{name}.icn does not hold the drawing")
+
+
 def test_a_click_that_closes_a_box_leaves_the_drawing():
     """Clicks of 100 ms, as a hand makes them, on a picker colour, on [N], on Save's OK and
     on Open's OK: each stands over a black cell of the grid when its box closes, and every
@@ -781,19 +799,7 @@ def test_a_click_that_closes_a_box_leaves_the_drawing():
         ed.wait_for("the confirmation closed and the drawing as it was", drawing_pixels(drawing))
 
         # Save's OK, over cell 8,4.
-        ed.click(553, 178)
-        ed.wait_for("the Save dialog", box_pixels("Save!"))
-        ed.type("Held")
-        ed.key("Return")
-        ed.wait_for("the buttons after Enter", text_pixels("[OK]  [CANCEL]", 247, 260, WHITE, BLACK, "buttons"))
-        path = os.path.join(ed.dir, "Held.icn")
-        hand_click(ed, 255, 262)
-        ed.move(*REST)
-        ed.wait_for("the Save dialog closed and the drawing as it was", drawing_pixels(drawing),
-                    extra=lambda: None if os.path.exists(path) else "no Held.icn in the working directory")
-        with open(path, "rb") as f:
-            if f.read() != stored_form(drawing):
-                raise Failure("Held.icn does not hold the drawing")
+        save_with_a_human_click(ed, "Held", drawing)
         saved = [row[:] for row in drawing]
 
         # A cell more, then Held.icn opened again with Open's OK, over cell 7,10.
@@ -811,19 +817,7 @@ def test_a_click_that_closes_a_box_leaves_the_drawing():
         ed.wait_for("the Open dialog closed and the grid as in the file", drawing_pixels(saved))
 
         # And saved again: the same bytes.
-        ed.click(553, 178)
-        ed.wait_for("the Save dialog", box_pixels("Save!"))
-        ed.type("Again")
-        ed.key("Return")
-        ed.wait_for("the buttons after Enter", text_pixels("[OK]  [CANCEL]", 247, 260, WHITE, BLACK, "buttons"))
-        again = os.path.join(ed.dir, "Again.icn")
-        hand_click(ed, 255, 262)
-        ed.move(*REST)
-        ed.wait_for("the second save", drawing_pixels(saved),
-                    extra=lambda: None if os.path.exists(again) else "no Again.icn in the working directory")
-        with open(again, "rb") as f:
-            if f.read() != stored_form(saved):
-                raise Failure("Again.icn does not hold the opened picture")
+        save_with_a_human_click(ed, "Again", saved)
         confirm_exit(ed)
         failed = False
     finally:
@@ -924,6 +918,25 @@ def test_closing_the_window_asks_first():
         ed.close(failed)
 
 
+def run_tests(tests):
+    """Runs each test, printing a line for it; the counts of those passed and failed."""
+    passed = failed = 0
+    for test in tests:
+        start = time.monotonic()
+        try:
+            test()
+        except Failure as e:
+            failed += 1
+            print(f"FAIL {test.__name__} ({time.monotonic() - start:.1f} s): {e}", flush=True)
+        except Exception:
+            failed += 1
+            print(f"FAIL {test.__name__}: {traceback.format_exc()}", flush=True)
+        else:
+            passed += 1
+            print(f"ok   {test.__name__} ({time.monotonic() - start:.1f} s)", flush=True)
+    return passed, failed
+
+
 TESTS = [test_a_session_drawn_saved_applied_and_closed, test_a_continuous_tone_sounds_until_the_next_beep,
          test_each_click_on_apply_applies_once, test_a_click_that_closes_a_box_leaves_the_drawing,
          test_closing_the_window_asks_first]
@@ -946,20 +959,7 @@ def main():
     # Ended from outside (a time limit): the running test's editor is ended on the way out.
     signal.signal(signal.SIGTERM, lambda *_: sys.exit("window tests: ended from outside"))
     chosen = [t for t in TESTS if not ARGS.tests or t.__name__ in ARGS.tests]
-    passed = failed = 0
-    for test in chosen:
-        start = time.monotonic()
-        try:
-            test()
-        except Failure as e:
-            failed += 1
-            print(f"FAIL {test.__name__} ({time.monotonic() - start:.1f} s): {e}", flush=True)
-        except Exception:
-            failed += 1
-            print(f"FAIL {test.__name__}: {traceback.format_exc()}", flush=True)
-        else:
-            passed += 1
-            print(f"ok   {test.__name__} ({time.monotonic() - start:.1f} s)", flush=True)
+    passed, failed = run_tests(chosen)
     print(f"window-tests: {passed} passed, {failed} failed")
     return 0 if failed == 0 and passed > 0 else 1
 

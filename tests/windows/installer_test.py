@@ -27,7 +27,6 @@ import subprocess
 import sys
 import tempfile
 import time
-import traceback
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "window"))
 import window_test as wt  # noqa: E402
@@ -351,19 +350,7 @@ def main():
     passed = failed = 0
     try:
         subprocess.run([ARGS.wine_run, "wineboot", "-i"], timeout=300, check=True, **quiet)
-        for test in TESTS:
-            start = time.monotonic()
-            try:
-                test()
-            except wt.Failure as e:
-                failed += 1
-                print(f"FAIL {test.__name__} ({time.monotonic() - start:.1f} s): {e}", flush=True)
-            except Exception:
-                failed += 1
-                print(f"FAIL {test.__name__}: {traceback.format_exc()}", flush=True)
-            else:
-                passed += 1
-                print(f"ok   {test.__name__} ({time.monotonic() - start:.1f} s)", flush=True)
+        passed, failed = wt.run_tests(TESTS)
     finally:
         subprocess.run(["wineserver", "-k"], env=server, **quiet)
     print(f"installer-tests: {passed} passed, {failed} failed")

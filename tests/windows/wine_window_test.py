@@ -19,7 +19,6 @@ import stat
 import sys
 import tempfile
 import time
-import traceback
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "window"))
 import window_test as wt  # noqa: E402
@@ -124,20 +123,7 @@ def main():
                                  artifacts=ARGS.artifacts)
     wt.FONT = wt.load_font(ARGS.font)
     ARGS.linux_program = os.path.abspath(ARGS.linux_program)
-    passed = failed = 0
-    for test in [t for t in TESTS if not ARGS.tests or t.__name__ in ARGS.tests]:
-        start = time.monotonic()
-        try:
-            test()
-        except wt.Failure as e:
-            failed += 1
-            print(f"FAIL {test.__name__} ({time.monotonic() - start:.1f} s): {e}", flush=True)
-        except Exception:
-            failed += 1
-            print(f"FAIL {test.__name__}: {traceback.format_exc()}", flush=True)
-        else:
-            passed += 1
-            print(f"ok   {test.__name__} ({time.monotonic() - start:.1f} s)", flush=True)
+    passed, failed = wt.run_tests([t for t in TESTS if not ARGS.tests or t.__name__ in ARGS.tests])
     print(f"wine-window-tests: {passed} passed, {failed} failed")
     return 0 if failed == 0 and passed > 0 else 1
 
