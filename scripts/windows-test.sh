@@ -92,6 +92,13 @@ excluded=(
   # File names of raw bytes that are not UTF-8, listed as they are: Windows names are
   # UTF-16, and the search skips any that is not plain ASCII (FileNames.* tests that).
   BadInput.ACrowdedDirectoryListsTheFirstTwentyFiveValidNamesSorted
+  # Names that are not plain files: each table puts pipes (mkfifo), devices and symbolic
+  # links under the editor's names, which a Windows file system has not; a folder of the
+  # name is refused there by the file layer itself (no such name opens as a file).
+  FileKinds.ACurDatThatIsNotAFileCannotBeOpened
+  FileKinds.AListedFileThatBecomesANonFileCannotBeOpened
+  # Symbolic links followed to where they lead, also to a file not there yet.
+  FileKinds.ASaveThroughLinksLandsWhereTheyLead
 )
 filter="-$(IFS=:; echo "${excluded[*]}")"
 t=$(date +%s)
