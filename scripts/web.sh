@@ -4,8 +4,11 @@
 #                                (index.html, pictarn.js, pictarn.wasm)
 #   scripts/web.sh serve [PORT]  builds, then serves build-web/site on http://127.0.0.1:PORT/
 #                                (8000 unless given)
-# The build tools run natively first (build-web/host-tools); their outputs go into the
-# Emscripten build in build-web.
+# The build tools run natively first (build-web/host-tools, where pictarn-icon is built too,
+# for the web test); their outputs go into the Emscripten build in build-web. The page
+# converts icon files with pictarn-icon's code over zlib and libpng, which are built for the
+# web once from Debian's sources (scripts/debian-sources.sh) into build-web/deps; their
+# versions are printed.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 what=${1:-build}
@@ -20,10 +23,51 @@ web="$root/build-web"
 tools="$web/host-tools"
 jobs=$(nproc)
 cmake -S "$root" -B "$tools" -DCMAKE_BUILD_TYPE=Release -DPICTARN_WINDOW=OFF >/dev/null
-cmake --build "$tools" -j "$jobs" --target pictarn_fonts pictarn_data
+cmake --build "$tools" -j "$jobs" --target pictarn_fonts pictarn_data pictarn-icon
 # Debian's Emscripten runs its JavaScript tools with node, which finds their modules there.
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
-emcmake cmake -S "$root" -B "$web" -DCMAKE_BUILD_TYPE=Release -DPICTARN_HOST_TOOLS_DIR="$tools" >/dev/null
+
+# ---- zlib and libpng for the web, from Debian's sources --------------------------------
+# The same source packages as the native libraries, built the way pictarn-icon's output
+# depends on (deflate's defaults, libpng's own choices), so the page's PNGs are byte for
+# byte the native pictarn-icon's.
+deps="$web/deps"
+prefix="$deps/prefix"
+source_dir() { find "$deps/src" -mindepth 1 -maxdepth 1 -type d -name "$1-*" | head -n 1; }
+debian_version() { sed -n '1s/^[^(]*(\([^)]*\)).*/\1/p' "$1/debian/changelog"; }
+build_deps() {
+  local zlib png
+  zlib=$(source_dir zlib)
+  png=$(source_dir libpng1.6)
+  rm -rf "$deps/build" "$prefix"
+  mkdir -p "$deps/build"
+  # zlib's own configure and makefile, static only, in a copy of its source (its build
+  # writes into the source folder).
+  cp -a "$zlib" "$deps/build/zlib"
+  (cd "$deps/build/zlib" && emconfigure ./configure --static --prefix="$prefix" >"$deps/zlib-configure.log" 2>&1 &&
+    emmake make -j "$jobs" libz.a >"$deps/zlib-build.log" 2>&1 && emmake make install >>"$deps/zlib-build.log" 2>&1)
+  # libpng as a static library over it, in plain C (no processor-specific code).
+  emcmake cmake -S "$png" -B "$deps/build/libpng" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
+    -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF -DPNG_HARDWARE_OPTIMIZATIONS=OFF \
+    -DZLIB_LIBRARY="$prefix/lib/libz.a" -DZLIB_INCLUDE_DIR="$prefix/include" >"$deps/libpng-configure.log" 2>&1
+  cmake --build "$deps/build/libpng" -j "$jobs" >"$deps/libpng-build.log" 2>&1
+  cmake --install "$deps/build/libpng" >/dev/null
+  {
+    echo "zlib $(debian_version "$zlib")"
+    echo "libpng $(debian_version "$png")"
+  } >"$prefix/versions.txt"
+}
+if [[ ! -s "$prefix/versions.txt" ]]; then
+  t=$(date +%s)
+  "$root/scripts/debian-sources.sh" "$deps" zlib libpng1.6
+  build_deps
+  echo "web: zlib and libpng built for the web in $(($(date +%s) - t)) s"
+fi
+echo "web: built with $(paste -sd, "$prefix/versions.txt" | sed 's/,/, /g') (Debian's sources);" \
+  "the native pictarn-icon with zlib $(dpkg-query -W -f='${Version}' zlib1g), libpng $(dpkg-query -W -f='${Version}' libpng16-16)"
+
+emcmake cmake -S "$root" -B "$web" -DCMAKE_BUILD_TYPE=Release -DPICTARN_HOST_TOOLS_DIR="$tools" \
+  -DPICTARN_WEB_DEPS="$prefix" >/dev/null
 cmake --build "$web" -j "$jobs" --target pictarn-web
 echo "The page: $web/site/"
 

@@ -5,10 +5,10 @@
 #   pictarn-VERSION-setup.exe            the installer (NSIS)
 #   scripts/windows.sh
 # Installs what is missing (scripts/packages-windows.txt), fetches Debian's sources of SDL2
-# and libpng once through an apt configuration of its own (the machine's is left alone) and
-# cross-builds them into build-windows/deps; the versions are printed and go into the
-# README.txt of the zip. The build tools run under wine in a prefix of the build's own
-# (scripts/wine-run.sh).
+# and libpng once (scripts/debian-sources.sh, through an apt configuration of its own: the
+# machine's is left alone) and cross-builds them into build-windows/deps; the versions are
+# printed and go into the README.txt of the zip. The build tools run under wine in a prefix
+# of the build's own (scripts/wine-run.sh).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 out="$root/build-windows"
@@ -24,72 +24,6 @@ toolchain="$root/cmake/mingw-w64-x86_64.cmake"
 mingw=x86_64-w64-mingw32
 
 # ---- Debian's sources of SDL2 and libpng -------------------------------------------------
-
-# The machine's archive and suite: the first "deb" entry of its apt sources, as deb-src.
-archive_of_machine() {
-  local codename
-  codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
-  python3 - "$codename" <<'EOF'
-import glob, re, sys
-codename = sys.argv[1]
-entries = []  # (uri, suite, signed_by)
-for path in sorted(glob.glob("/etc/apt/sources.list.d/*.sources")):
-    for stanza in re.split(r"\n\s*\n", open(path).read()):
-        fields = {}
-        for line in stanza.splitlines():
-            if line.startswith("#") or ":" not in line or line[0].isspace():
-                continue
-            key, value = line.split(":", 1)
-            fields[key.strip().lower()] = value.strip()
-        if "deb" not in fields.get("types", "").split() or fields.get("enabled", "yes") == "no":
-            continue
-        for uri in fields.get("uris", "").split():
-            for suite in fields.get("suites", "").split():
-                entries.append((uri, suite, fields.get("signed-by", "")))
-one_line = re.compile(r"^deb\s+(?:\[([^\]]*)\]\s+)?(\S+)\s+(\S+)")
-for path in ["/etc/apt/sources.list"] + sorted(glob.glob("/etc/apt/sources.list.d/*.list")):
-    try:
-        lines = open(path).read().splitlines()
-    except OSError:
-        continue
-    for line in lines:
-        m = one_line.match(line.strip())
-        if m:
-            options = dict(o.split("=", 1) for o in (m.group(1) or "").split() if "=" in o)
-            entries.append((m.group(2), m.group(3), options.get("signed-by", "")))
-# The release itself, not its updates or security suites, on a Debian archive.
-for uri, suite, signed in entries:
-    if suite == codename and "debian" in uri:
-        keyring = signed if signed.startswith("/") else "/usr/share/keyrings/debian-archive-keyring.gpg"
-        print(uri, suite, keyring)
-        sys.exit(0)
-sys.exit(1)
-EOF
-}
-
-fetch_sources() {
-  local apt="$deps/apt" line uri suite keyring
-  if ! line=$(archive_of_machine); then
-    echo "windows: no Debian archive for $(. /etc/os-release && echo "$VERSION_CODENAME") in /etc/apt" >&2
-    exit 1
-  fi
-  read -r uri suite keyring <<<"$line"
-  mkdir -p "$apt/lists/partial" "$apt/cache/archives/partial" "$apt/sources.list.d" "$apt/preferences.d"
-  echo "deb-src [signed-by=$keyring] $uri $suite main" >"$apt/sources.list"
-  cat >"$apt/apt.conf" <<EOF
-Dir::Etc::sourcelist "$apt/sources.list";
-Dir::Etc::sourceparts "$apt/sources.list.d";
-Dir::Etc::preferencesparts "$apt/preferences.d";
-Dir::State::Lists "$apt/lists";
-Dir::Cache "$apt/cache";
-APT::Sandbox::User "root";
-EOF
-  echo "windows: the sources of SDL2 and libpng from $uri $suite"
-  apt-get -c "$apt/apt.conf" -qq update
-  rm -rf "$deps/src"
-  mkdir -p "$deps/src"
-  (cd "$deps/src" && apt-get -c "$apt/apt.conf" -qq source libsdl2 libpng1.6 >/dev/null)
-}
 
 # The unpacked source folder of a source package, and its Debian version.
 source_dir() { find "$deps/src" -mindepth 1 -maxdepth 1 -type d -name "$1-*" | head -n 1; }
@@ -129,7 +63,7 @@ build_deps() {
 
 if [[ ! -s "$prefix/versions.txt" ]]; then
   t=$(date +%s)
-  fetch_sources
+  "$root/scripts/debian-sources.sh" "$deps" libsdl2 libpng1.6
   build_deps
   echo "windows: SDL2 and libpng cross-built in $(($(date +%s) - t)) s"
 fi

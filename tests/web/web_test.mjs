@@ -1,13 +1,15 @@
 // The editor in a web page, driven in headless Chromium: the start-up screen read back from
 // screen shots of the canvas at its scale, a cell painted by a click, a picture saved under
 // a typed name, downloaded, taken back in as another file, kept over a reload and opened
-// again, and the program ended from its close box. Prints what it measured (sizes, time to
+// again, a listed file downloaded as a PNG and a .cur with the native pictarn-icon's very
+// bytes, and the program ended from its close box. Prints what it measured (sizes, time to
 // the first frame, processor time of the idle page) and keeps it in figures.json.
 //
 //   node tests/web/web_test.mjs     (scripts/web-test.sh builds the page and runs this)
 //
 // PICTARN_WEB_SITE names the folder of the page (default build-web/site); the screen shots
-// of a failed check and figures.json go to PICTARN_WEB_OUT (default build-web/web-test).
+// of a failed check and figures.json go to PICTARN_WEB_OUT (default build-web/web-test);
+// PICTARN_ICON names the native pictarn-icon (default build-web/host-tools/pictarn-icon).
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
@@ -25,6 +27,7 @@ const { PNG } = require('pngjs');
 
 const site = process.env.PICTARN_WEB_SITE || path.join(root, 'build-web/site');
 const out = process.env.PICTARN_WEB_OUT || path.join(root, 'build-web/web-test');
+const pictarnIcon = process.env.PICTARN_ICON || path.join(root, 'build-web/host-tools/pictarn-icon');
 fs.mkdirSync(out, { recursive: true });
 
 const CYAN = [0, 170, 170], RED = [170, 0, 0], YELLOW = [255, 255, 85], BLACK = [0, 0, 0], WHITE = [255, 255, 255];
@@ -240,6 +243,58 @@ describe('the editor in a web page', { timeout: 120000 }, () => {
     const saved = fs.readFileSync(await download.path());
     await page.setInputFiles('#upload', { name: 'Copy of it.ICN', mimeType: 'application/octet-stream', buffer: saved });
     await stored('Copyofit.icn');
+  });
+
+  test("a listed file's PNG at a chosen scale and its .cur are pictarn-icon's bytes", async () => {
+    const item = page.locator('#file-list li', { hasText: 'hand.icn' });
+    const download = async (link) => {
+      const [d] = await Promise.all([page.waitForEvent('download'), item.locator(link).click()]);
+      return { name: d.suggestedFilename(), bytes: fs.readFileSync(await d.path()) };
+    };
+    // The page's own copy of the file, which the native program converts.
+    const icn = path.join(out, 'hand.icn');
+    fs.writeFileSync(icn, (await download('a >> text=hand.icn')).bytes);
+    const native = (...args) => {
+      const file = path.join(out, `native-${args.join('')}`);
+      execFileSync(pictarnIcon, [args[0], icn, file, ...args.slice(1)]);
+      return fs.readFileSync(file);
+    };
+    // Scale 1 is the default of both; 64 is the largest, a picture of 1024 x 1024.
+    for (const scale of [1, 3, 64]) {
+      await item.locator('input').fill(String(scale));
+      const png = await download('a.png');
+      assert.equal(png.name, scale === 1 ? 'hand.png' : `hand-x${scale}.png`);
+      assert.ok(png.bytes.equals(native('to-png', '--scale', String(scale))), `the PNG at scale ${scale} differs`);
+      assert.equal(PNG.sync.read(png.bytes).width, 16 * scale);
+      figures[`pngBytesScale${scale}`] = png.bytes.length;
+    }
+    const cur = await download('a.cur');
+    assert.equal(cur.name, 'hand.cur');
+    assert.ok(cur.bytes.equals(native('to-cur')), 'the .cur differs');
+    assert.equal(cur.bytes.readUInt16LE(4), 5, 'five pages');
+    figures.curBytes = cur.bytes.length;
+  });
+
+  test('a file that cannot be converted, or a scale out of range, downloads nothing and says why', async () => {
+    await page.setInputFiles('#upload', { name: 'short.icn', mimeType: 'application/octet-stream', buffer: Buffer.alloc(100, 1) });
+    await stored('short.icn');
+    const item = page.locator('#file-list li', { hasText: 'short.icn' });
+    const downloads = [];
+    const started = (d) => downloads.push(d);
+    page.on('download', started);
+    await item.locator('a.cur').click();
+    assert.match(await page.textContent('#file-note'), /^short\.icn: short record/);
+    await item.locator('a.png').click();
+    assert.match(await page.textContent('#file-note'), /^short\.icn: short record/);
+    const hand = page.locator('#file-list li', { hasText: 'hand.icn' });
+    for (const scale of ['0', '65', '2.5']) {
+      await hand.locator('input').fill(scale);
+      await hand.locator('a.png').click();
+      assert.match(await page.textContent('#file-note'), /^hand\.icn: the scale is a whole number from 1 to 64/, scale);
+    }
+    await page.waitForTimeout(300);
+    page.off('download', started);
+    assert.equal(downloads.length, 0, 'no download started');
   });
 
   test('Open shows the file taken in and opens the saved picture into the grid', async () => {

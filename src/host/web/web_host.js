@@ -333,6 +333,7 @@ var PictarnPage = (function () {
       });
       var li = document.createElement('li');
       li.appendChild(a);
+      PictarnDownloads.offer(li, DIR + '/' + name, name);  // its PNG and .cur (web_downloads.js)
       list.appendChild(li);
     });
   }

@@ -1,0 +1,84 @@
+// The page's downloads of an icon file as a PNG and as a Windows cursor, converted in the
+// page by pictarn-icon's own code (tools/pictarn_icon: the same pictures, the same .cur
+// pages, the same libpng and zlib), so that a download holds the bytes that
+// `pictarn-icon to-png FILE OUT --scale N` and `pictarn-icon to-cur FILE OUT` write.
+//
+// The page calls a conversion with the path of the file in the program's file system (the
+// editor's directory); the bytes made stay here until the next conversion, for the page to
+// copy out.
+#include <emscripten.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "icon_tool.h"
+#include "platform/binfile.h"
+#include "records/icon_record.h"
+
+namespace {
+
+std::vector<uint8_t> made;  // the bytes of the last conversion
+std::string error;          // why the last conversion failed
+
+// The record of an icon file, read as pictarn-icon reads it: one whole record or nothing.
+bool read_icn(const char* path, icon_record& record) {
+    errno = 0;
+    binfile::File* f = binfile::open_read(path);
+    if (!f) {
+        error = std::string("cannot read it: ") + (errno ? std::strerror(errno) : "unknown error");
+        return false;
+    }
+    const int whole = read_icon_record(f, record);
+    binfile::close(f);
+    if (!whole) {
+        error = "short record: the file holds less than one 16 x 16 icon";
+        return false;
+    }
+    return true;
+}
+
+int result(std::vector<uint8_t> bytes) {
+    made = std::move(bytes);
+    return static_cast<int>(made.size());
+}
+
+}  // namespace
+
+extern "C" {
+
+// The icon file at `path` as an RGBA PNG, each cell scale x scale pixels (1 to 64): the
+// number of bytes made (at pictarn_web_converted), or -1 (pictarn_web_convert_error says
+// why).
+EMSCRIPTEN_KEEPALIVE int pictarn_web_to_png(const char* path, int scale) {
+    using namespace pictarn_icon;
+    made.clear();
+    if (scale < 1 || scale > 64) {
+        error = "the scale is a whole number from 1 to 64";
+        return -1;
+    }
+    icon_record record{};
+    if (!read_icn(path, record)) return -1;
+    const std::vector<uint8_t> rgba = picture_rgba(record, scale);
+    std::vector<uint8_t> png = encode_png(rgba.data(), kCells * scale, kCells * scale, error);
+    if (png.empty()) return -1;
+    return result(std::move(png));
+}
+
+// The icon file at `path` as a Windows cursor of pictarn-icon's default pages (32, 48, 64,
+// 96 and 128, white, hot spot at column 5, row 0): the number of bytes made, or -1.
+EMSCRIPTEN_KEEPALIVE int pictarn_web_to_cur(const char* path) {
+    using namespace pictarn_icon;
+    made.clear();
+    icon_record record{};
+    if (!read_icn(path, record)) return -1;
+    return result(build_cur(record, kApplyHotX, kApplyHotY, false, kCurSizes));
+}
+
+EMSCRIPTEN_KEEPALIVE const uint8_t* pictarn_web_converted() { return made.data(); }
+
+EMSCRIPTEN_KEEPALIVE const char* pictarn_web_convert_error() { return error.c_str(); }
+
+}  // extern "C"
