@@ -17,7 +17,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <vector>
 
 #if defined(__linux__)
 #include <time.h>
@@ -38,7 +37,6 @@ namespace {
 SDL_Window* window = nullptr;
 SDL_Renderer* renderer = nullptr;
 SDL_Texture* texture = nullptr;
-std::vector<uint32_t> rgb;
 
 // Where the picture stands in the window: each logical pixel a square of `scale` window
 // pixels, the picture's top-left corner at (origin_x, origin_y).
@@ -110,8 +108,14 @@ void relayout() {
 
 void present() {
     const FrameTracker::Place at = frames.pointer_at(mouse_now);
-    compositor::to_rgb(*frames.display(), at.x, at.y, rgb.data());
-    SDL_UpdateTexture(texture, nullptr, rgb.data(), host::kWidth * static_cast<int>(sizeof(uint32_t)));
+    // Drawn straight into the texture's own pixels.
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) == 0) {
+        compositor::to_rgb(*frames.display(), at.x, at.y, static_cast<uint32_t*>(pixels),
+                           static_cast<size_t>(pitch) / sizeof(uint32_t));
+        SDL_UnlockTexture(texture);
+    }
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
     const SDL_Rect to{origin_x, origin_y, host::kWidth * scale, host::kHeight * scale};
@@ -339,7 +343,6 @@ bool start(std::string& error) {
     SDL_SetWindowMinimumSize(window, host::kWidth, host::kHeight);
     SDL_ShowCursor(SDL_DISABLE);
     SDL_StartTextInput();
-    rgb.assign(static_cast<size_t>(host::kWidth) * host::kHeight, 0);
     relayout();
     if (SDL_GetMouseFocus() == window) {
         int x = 0, y = 0;
