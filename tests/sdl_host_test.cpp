@@ -178,26 +178,49 @@ TEST(SdlHostMouse, TheEndOfADragIsSeenHeldWhereItEnded) {
     EXPECT_EQ(text_of({seen[seen.size() - 2], seen.back()}), "100,10:1 100,10:0 ") << text_of(seen);
 }
 
+// Runs `act` on another thread after `ms` milliseconds, then nudges the host every 20 ms
+// until the test is done with it, so that a test of a wait that fails ends all the same.
+class Later {
+public:
+    template <typename Act>
+    Later(int ms, Act act)
+        : thread_([this, ms, act] {
+              std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+              done_ = true;
+              act();
+              while (!finished_) {
+                  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                  nudge();
+              }
+          }) {}
+    ~Later() {
+        finished_ = true;
+        thread_.join();
+    }
+    bool done() const { return done_; }
+
+private:
+    std::atomic<bool> done_{false}, finished_{false};
+    std::thread thread_;
+};
+
 // An editor that has nothing to do asks again and again with nothing new for it: after a
 // few such queries the host waits for the next event instead of answering at once, here
 // a move that another thread makes a while later.
 TEST(SdlHostIdle, QueriesOfAnIdleEditorWaitForTheNextEvent) {
     move_to(20, 30);
     polls_until_quiet();
-    std::atomic<bool> moved{false};
-    std::thread mover([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        moved = true;
-        move_to(50, 60);
-    });
     int queries = 0;
     host::MouseState m{};
-    do {
-        m = host::mouse();
-        ++queries;
-    } while (!(m.x == 50 && m.y == 60) && queries < 100000);
-    mover.join();
-    EXPECT_TRUE(moved);
+    {
+        Later mover(300, [] { move_to(50, 60); });
+        const Uint64 start = SDL_GetTicks64();
+        do {
+            m = host::mouse();
+            ++queries;
+        } while (!(m.x == 50 && m.y == 60) && SDL_GetTicks64() - start < 2000);
+        EXPECT_TRUE(mover.done()) << "the move seen before it was made";
+    }
     EXPECT_EQ(text_of({m}), "50,60:0 ");
     // The queries that found nothing new, the last of them waiting until the move came.
     EXPECT_LE(queries, IdleWatch::kIdleQueries + 1);
@@ -208,15 +231,16 @@ TEST(SdlHostIdle, QueriesOfAnIdleEditorWaitForTheNextEvent) {
 TEST(SdlHostIdle, AClickWhileTheHostWaitsIsSeenByThePollThatWaited) {
     move_to(100, 100);
     polls_until_quiet();
-    std::thread clicker([] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        button(true, 100, 100);
-        button(false, 100, 100);
-    });
     std::vector<host::MouseState> seen;
-    do seen.push_back(poll(0));
-    while (seen.back().buttons == 0 && seen.size() < 1000);
-    clicker.join();
+    {
+        Later clicker(200, [] {
+            button(true, 100, 100);
+            button(false, 100, 100);
+        });
+        const Uint64 start = SDL_GetTicks64();
+        do seen.push_back(poll(0));
+        while (seen.back().buttons == 0 && SDL_GetTicks64() - start < 2000);
+    }
     // Two polls of two queries each find nothing new, and the last query waits.
     EXPECT_LE(seen.size(), static_cast<size_t>(IdleWatch::kIdleQueries / 2)) << text_of(seen);
     EXPECT_EQ(text_of({seen.back()}), "100,100:1 ");
