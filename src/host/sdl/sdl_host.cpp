@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <string>
 
 #if defined(__linux__)
@@ -267,11 +268,13 @@ void pump() {
     while (SDL_PollEvent(&e)) handle(e);
 }
 
-// Sleeps until the next event, or until `end` (a time of now_ms(); negative: none), and
-// handles what came. It wakes in time for the speaker's device to rest after a silence.
+constexpr double kNever = std::numeric_limits<double>::infinity();
+
+// Sleeps until the next event, or until `end` (a time of now_ms(), or kNever), and handles
+// what came. It wakes in time for the speaker's device to rest after a silence.
 void wait_for_event(double end) {
     int timeout = -1;
-    if (end >= 0) timeout = std::max(0, static_cast<int>(std::ceil(end - now_ms())));
+    if (end != kNever) timeout = std::max(0, static_cast<int>(std::ceil(end - now_ms())));
     const int rest = sdl_host::audio_rest();
     if (rest >= 0 && (timeout < 0 || rest < timeout)) timeout = rest;
     SDL_Event e;
@@ -283,14 +286,17 @@ void wait_for_event(double end) {
 
 // What every query does first: handle what SDL has queued and present a frame if one is
 // due. A query the editor asks with nothing new for it, a few times in a row, waits for
-// the next event before it answers (idle_watch.h). `pending` tells whether the query has
-// something to hand out.
-template <typename Pending>
-void serve_query(Pending pending) {
+// the next event before it answers (idle_watch.h), or until it has something new.
+// `ready_at(t)` tells when that is: at t when the query has something to hand out now, a
+// later time, or kNever.
+template <typename ReadyAt>
+void serve_query(ReadyAt ready_at) {
     pump();
     present_if_due(false);
-    if (idle.query(pending())) {
-        wait_for_event(-1);
+    const double now = now_ms();
+    const double ready = ready_at(now);
+    if (idle.query(ready <= now)) {
+        wait_for_event(ready);
         present_if_due(false);
     }
 }
@@ -365,12 +371,12 @@ namespace host {
 void attach(const Display* d) { frames.attach(d); }
 
 MouseState mouse() {
-    serve_query([] { return !mouse_input.empty(); });
+    serve_query([](double t) { return mouse_input.next_at(t); });
     return mouse_input.take(now_ms());
 }
 
 bool key_waiting() {
-    serve_query([] { return !keys.empty(); });
+    serve_query([](double t) { return keys.empty() ? kNever : t; });
     return !keys.empty();
 }
 
@@ -379,7 +385,7 @@ int read_key() {
         pump();
         present_if_due(true);
         if (!keys.empty()) return keys.take();
-        wait_for_event(-1);
+        wait_for_event(kNever);
     }
 }
 

@@ -20,6 +20,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "host/compositor.h"
@@ -108,13 +109,18 @@ void give_turn_if_due() {
     if (emscripten_get_now() - last_turn >= kRunMs) wait(kTurnMs, false, true);
 }
 
+constexpr double kNever = std::numeric_limits<double>::infinity();
+
 // What every query does: present a frame if one is due; a query the editor asks with
 // nothing new for it, a few times in a row, waits for the next input event before it
-// answers (idle_watch.h). `pending` tells whether the query has something to hand out.
-template <typename Pending>
-void serve_query(Pending pending) {
+// answers (idle_watch.h), or until it has something new. `ready_at(t)` tells when that
+// is: at t when the query has something to hand out now, a later time, or kNever.
+template <typename ReadyAt>
+void serve_query(ReadyAt ready_at) {
     present_if_due(false);
-    if (idle.query(pending())) wait(-1, true, false);
+    const double now = emscripten_get_now();
+    const double ready = ready_at(now);
+    if (idle.query(ready <= now)) wait(ready == kNever ? -1 : static_cast<int>(std::ceil(ready - now)), true, false);
     else give_turn_if_due();
 }
 
@@ -212,12 +218,12 @@ namespace host {
 void attach(const Display* d) { frames.attach(d); }
 
 MouseState mouse() {
-    serve_query([] { return !mouse_input.empty(); });
+    serve_query([](double t) { return mouse_input.next_at(t); });
     return mouse_input.take(emscripten_get_now());
 }
 
 bool key_waiting() {
-    serve_query([] { return !keys.empty(); });
+    serve_query([](double t) { return keys.empty() ? kNever : t; });
     return !keys.empty();
 }
 
