@@ -40,10 +40,13 @@ SDL_Renderer* renderer = nullptr;
 SDL_Texture* texture = nullptr;
 
 // Where the picture stands in the window: each logical pixel a square of `scale` window
-// pixels, the picture's top-left corner at (origin_x, origin_y).
+// pixels, the picture's top-left corner at (origin_x, origin_y), in a window of
+// output_w x output_h pixels.
 int scale = 1;
 int origin_x = 0;
 int origin_y = 0;
+int output_w = host::kWidth;
+int output_h = host::kHeight;
 
 FrameTracker frames;
 IdleWatch idle;
@@ -97,6 +100,8 @@ void relayout() {
     scale = std::max(1, std::min(w / host::kWidth, h / host::kHeight));
     origin_x = (w - host::kWidth * scale) / 2;
     origin_y = (h - host::kHeight * scale) / 2;
+    output_w = w;
+    output_h = h;
     frames.invalidate();
     // The mouse has not moved, but the picture has moved under it.
     if (SDL_GetMouseFocus() == window) {
@@ -117,9 +122,17 @@ void present() {
                            static_cast<size_t>(pitch) / sizeof(uint32_t));
         SDL_UnlockTexture(texture);
     }
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);
+    // Every pixel of the window is drawn: the black bars around the picture, if any, and
+    // the picture (a clear of the whole window first would only be drawn over).
     const SDL_Rect to{origin_x, origin_y, host::kWidth * scale, host::kHeight * scale};
+    const int right = to.x + to.w, bottom = to.y + to.h;
+    const SDL_Rect bars[4] = {{0, 0, output_w, to.y},
+                              {0, bottom, output_w, output_h - bottom},
+                              {0, to.y, to.x, to.h},
+                              {right, to.y, output_w - right, to.h}};
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    for (const SDL_Rect& bar : bars)
+        if (bar.w > 0 && bar.h > 0) SDL_RenderFillRect(renderer, &bar);
     SDL_RenderCopy(renderer, texture, nullptr, &to);
     SDL_RenderPresent(renderer);
     frames.presented(mouse_now);
