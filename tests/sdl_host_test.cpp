@@ -264,21 +264,28 @@ uint32_t shown_at(int x, int y) {
 }  // namespace
 
 // Each change of the picture is on the screen once the editor next asks for the mouse,
-// however soon one follows the other: no frame waits for a timer.
+// however soon one follows the other: no frame waits for a timer. A frame that draws only
+// what changed leaves what the frames before it showed.
 TEST(SdlHostFrames, AChangedPictureIsShownByTheNextQuery) {
     const uint8_t white[3] = {63, 63, 63}, red[3] = {42, 0, 0};
     std::copy(white, white + 3, display.level[15]);
     std::copy(red, red + 3, display.level[4]);
     const struct {
+        int x, y;
         uint8_t index;
         uint32_t rgb;
-    } changes[] = {{15, 0xFFFFFF}, {4, 0xAA0000}, {0, 0x000000}, {15, 0xFFFFFF}};
+    } changes[] = {{300, 200, 15, 0xFFFFFF}, {300, 200, 4, 0xAA0000}, {0, 0, 15, 0xFFFFFF},
+                   {639, 479, 4, 0xAA0000}, {300, 200, 0, 0x000000}, {301, 200, 15, 0xFFFFFF}};
     for (const auto& c : changes) {
-        display.index[200][300] = c.index;
+        display.index[c.y][c.x] = c.index;
         ++display.version;
         host::mouse();
-        EXPECT_EQ(shown_at(300, 200), c.rgb) << "index " << int(c.index);
+        EXPECT_EQ(shown_at(c.x, c.y), c.rgb) << c.x << "," << c.y << ": index " << int(c.index);
     }
+    EXPECT_EQ(shown_at(0, 0), 0xFFFFFFu);
+    EXPECT_EQ(shown_at(639, 479), 0xAA0000u);
+    EXPECT_EQ(shown_at(300, 200), 0x000000u);
+    EXPECT_EQ(shown_at(301, 201), 0x000000u);
 }
 
 TEST(SdlHostKeyboard, KeysComeAsTheEditorsCodes) {

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "host/frame_tracker.h"
 
@@ -86,6 +87,45 @@ TEST(FrameTracker, ThePointerStandsWhereTheMouseIsWithinTheDriversRange) {
     ++f.d().version;
     f.frames.presented({600, -40, 0});
     EXPECT_EQ(f.frames.due({10, 10, 0}), Due::kNone) << "a hidden pointer does not move";
+}
+
+std::string text_of(const FrameTracker::Rect& r) {
+    return std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.w) + "x" + std::to_string(r.h);
+}
+
+TEST(FrameTracker, TheChangedPartHoldsEveryPixelThatDiffersAndThePointerWhereItWasAndGoes) {
+    struct Case {
+        const char* what;
+        void (*change)(host::Display&, host::MouseState&);
+        const char* part;
+    };
+    const Case cases[] = {
+        {"nothing", [](host::Display&, host::MouseState&) {}, "0,0 0x0"},
+        {"a pixel", [](host::Display& d, host::MouseState&) { d.index[470][20] = 3; }, "20,470 1x1"},
+        {"two pixels", [](host::Display& d, host::MouseState&) {
+             d.index[10][600] = 3;
+             d.index[300][5] = 1;
+         }, "5,10 596x291"},
+        {"a palette level", [](host::Display& d, host::MouseState&) { d.level[0][2] = 1; }, "0,0 640x480"},
+        // The pointer stands at (100, 100) with its hot spot at (0, 0) of its square.
+        {"the pointer moved", [](host::Display&, host::MouseState& m) { m.x = 110, m.y = 95; }, "100,95 26x21"},
+        {"the pointer moved off the edge", [](host::Display&, host::MouseState& m) { m.x = 630, m.y = 470; },
+         "100,100 540x380"},
+        {"the pointer hidden", [](host::Display& d, host::MouseState&) { d.pointer.shown = false; },
+         "100,100 16x16"},
+        {"the pointer's hot spot", [](host::Display& d, host::MouseState&) { d.pointer.hot_x = 4; },
+         "96,100 20x16"},
+    };
+    for (const Case& c : cases) {
+        Fixture f;
+        host::MouseState m = f.mouse;
+        c.change(f.d(), m);
+        ++f.d().version;
+        EXPECT_EQ(text_of(f.frames.changed(m)), c.part) << c.what;
+    }
+    Fixture f;
+    f.frames.invalidate();
+    EXPECT_EQ(text_of(f.frames.changed(f.mouse)), "0,0 640x480") << "a stale frame";
 }
 
 TEST(FrameTracker, NothingIsDueBeforeADisplayAndAllOfItAfterwards) {

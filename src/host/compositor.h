@@ -19,8 +19,10 @@ inline uint8_t channel(uint8_t level) { return static_cast<uint8_t>(level << 2 |
 // position puts it where the last query left it, or leaves it out.
 void to_rgb(const host::Display& display, int mouse_x, int mouse_y, uint32_t* out);
 void to_rgb(const host::Display& display, bool with_pointer, uint32_t* out);
-// The same into rows `pitch` words apart (a texture's rows, say).
-void to_rgb(const host::Display& display, int mouse_x, int mouse_y, uint32_t* out, size_t pitch);
+// The part of it from (x0, y0), w x h pixels inside the picture, into rows `pitch` words
+// apart (a texture's rows, say), out standing for the part's top-left pixel.
+void to_rgb(const host::Display& display, int mouse_x, int mouse_y, uint32_t* out, size_t pitch, int x0, int y0,
+            int w, int h);
 
 // Where the driver shows the pointer for a physical mouse position.
 void limit(const host::Pointer& pointer, int& x, int& y);

@@ -27,6 +27,11 @@ public:
         int x, y;
     };
 
+    // A rectangle of the picture, in its pixels; empty when w or h is 0.
+    struct Rect {
+        int x, y, w, h;
+    };
+
     FrameTracker();
     ~FrameTracker();
     FrameTracker(const FrameTracker&) = delete;
@@ -38,12 +43,21 @@ public:
 
     // The next frame is due whatever it shows: the window was resized or uncovered.
     void invalidate() { stale_ = true; }
+    // Whether the next frame must draw everything: nothing presented since the display was
+    // attached or the window invalidated.
+    bool stale() const { return stale_; }
 
     // Where the pointer's hot spot stands in a frame shown while the mouse is at `mouse`.
     Place pointer_at(const host::MouseState& mouse) const;
 
     // Whether a frame shown now, with the mouse at `mouse`, would differ from the presented one.
     Due due(const host::MouseState& mouse);
+
+    // The part of the picture that a frame shown now, with the mouse at `mouse`, would
+    // change: the smallest rectangle that holds every pixel differing from the presented
+    // frame, the pointer's square where it was and where it goes included. The whole
+    // picture when the frame is stale or the palette changed.
+    Rect changed(const host::MouseState& mouse) const;
 
     // A frame of the display as it stands, with the mouse at `mouse`, has been presented.
     void presented(const host::MouseState& mouse);

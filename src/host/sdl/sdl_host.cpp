@@ -51,6 +51,11 @@ int output_h = host::kHeight;
 FrameTracker frames;
 IdleWatch idle;
 
+// SDL's software renderer draws into the window's own surface, which keeps the last frame
+// between presents: a frame then draws only the part of the picture that changed. With
+// any other renderer every frame is drawn whole.
+bool frames_kept = false;
+
 // The physical mouse as the events tell it, and the states the editor has yet to see.
 MouseQueue mouse_input;
 host::MouseState& mouse_now = mouse_input.now;
@@ -114,26 +119,35 @@ void relayout() {
 
 void present() {
     const FrameTracker::Place at = frames.pointer_at(mouse_now);
-    // Drawn straight into the texture's own pixels.
+    const bool whole = frames.stale() || !frames_kept;
+    const FrameTracker::Rect part =
+        frames.stale() ? FrameTracker::Rect{0, 0, host::kWidth, host::kHeight} : frames.changed(mouse_now);
+    const SDL_Rect from{part.x, part.y, part.w, part.h};
+    // What changed is drawn straight into the texture's own pixels, which keep the rest.
     void* pixels = nullptr;
     int pitch = 0;
-    if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) == 0) {
+    if (part.w > 0 && part.h > 0 && SDL_LockTexture(texture, &from, &pixels, &pitch) == 0) {
         compositor::to_rgb(*frames.display(), at.x, at.y, static_cast<uint32_t*>(pixels),
-                           static_cast<size_t>(pitch) / sizeof(uint32_t));
+                           static_cast<size_t>(pitch) / sizeof(uint32_t), part.x, part.y, part.w, part.h);
         SDL_UnlockTexture(texture);
     }
-    // Every pixel of the window is drawn: the black bars around the picture, if any, and
-    // the picture (a clear of the whole window first would only be drawn over).
-    const SDL_Rect to{origin_x, origin_y, host::kWidth * scale, host::kHeight * scale};
-    const int right = to.x + to.w, bottom = to.y + to.h;
-    const SDL_Rect bars[4] = {{0, 0, output_w, to.y},
-                              {0, bottom, output_w, output_h - bottom},
-                              {0, to.y, to.x, to.h},
-                              {right, to.y, output_w - right, to.h}};
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    for (const SDL_Rect& bar : bars)
-        if (bar.w > 0 && bar.h > 0) SDL_RenderFillRect(renderer, &bar);
-    SDL_RenderCopy(renderer, texture, nullptr, &to);
+    if (whole) {
+        // Every pixel of the window: the black bars around the picture, if any, and the
+        // picture (a clear of the whole window first would only be drawn over).
+        const SDL_Rect to{origin_x, origin_y, host::kWidth * scale, host::kHeight * scale};
+        const int right = to.x + to.w, bottom = to.y + to.h;
+        const SDL_Rect bars[4] = {{0, 0, output_w, to.y},
+                                  {0, bottom, output_w, output_h - bottom},
+                                  {0, to.y, to.x, to.h},
+                                  {right, to.y, output_w - right, to.h}};
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        for (const SDL_Rect& bar : bars)
+            if (bar.w > 0 && bar.h > 0) SDL_RenderFillRect(renderer, &bar);
+        SDL_RenderCopy(renderer, texture, nullptr, &to);
+    } else if (part.w > 0 && part.h > 0) {
+        const SDL_Rect to{origin_x + part.x * scale, origin_y + part.y * scale, part.w * scale, part.h * scale};
+        SDL_RenderCopy(renderer, texture, &from, &to);
+    }
     SDL_RenderPresent(renderer);
     frames.presented(mouse_now);
     trace_first_frame();
@@ -359,6 +373,8 @@ bool start(std::string& error) {
         SDL_Quit();
         return false;
     }
+    SDL_RendererInfo info;
+    frames_kept = SDL_GetRendererInfo(renderer, &info) == 0 && info.name && SDL_strcmp(info.name, "software") == 0;
     SDL_SetWindowMinimumSize(window, host::kWidth, host::kHeight);
     SDL_ShowCursor(SDL_DISABLE);
     SDL_StartTextInput();
