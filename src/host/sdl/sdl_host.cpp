@@ -120,8 +120,7 @@ void relayout() {
 void present() {
     const FrameTracker::Place at = frames.pointer_at(mouse_now);
     const bool whole = frames.stale() || !frames_kept;
-    const FrameTracker::Rect part =
-        frames.stale() ? FrameTracker::Rect{0, 0, host::kWidth, host::kHeight} : frames.changed(mouse_now);
+    const FrameTracker::Rect part = frames.changed(mouse_now);
     const SDL_Rect from{part.x, part.y, part.w, part.h};
     // What changed is drawn straight into the texture's own pixels, which keep the rest.
     void* pixels = nullptr;
