@@ -1,21 +1,28 @@
 // The SDL window host driven through SDL's own event queue, on SDL's off-screen video
 // driver and its file-writing audio driver, so that it runs without a display or a sound
-// card: the mouse as the editor polls it, key codes, and the speaker's timing.
+// card: the mouse as the editor polls it, key codes, frames, waiting while idle, and the
+// speaker's timing and its device.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "host/host.h"
+#include "host/idle_watch.h"
 #include "host/sdl/sdl_host.h"
 
 namespace {
 
 const std::string kAudioFile = "sdl_host_test_audio.raw";
+
+host::Display display;  // what the host shows
 
 class SdlHost : public ::testing::Environment {
 public:
@@ -25,7 +32,6 @@ public:
         setenv("SDL_DISKAUDIOFILE", kAudioFile.c_str(), 1);
         std::string error;
         ASSERT_TRUE(sdl_host::start(error)) << error;
-        static host::Display display;
         host::attach(&display);
     }
     void TearDown() override { SDL_Quit(); }
@@ -67,22 +73,35 @@ void text(const char* t) {
     push(e);
 }
 
+// An event the host takes and does nothing with but note that something happened.
+void nudge() {
+    SDL_Event e{};
+    e.type = SDL_USEREVENT;
+    push(e);
+}
+
 // The editor's poll: x from one query, y and the buttons from the next; `between` more
-// queries in between stand for a pass whose other work asks for the mouse too.
-host::MouseState poll(int between) {
-    const host::MouseState first = host::mouse();
-    for (int i = 0; i < between; ++i) host::mouse();
-    host::MouseState last = host::mouse();
+// queries in between stand for a pass whose other work asks for the mouse too. With
+// `nudged`, an event before each query keeps the host from waiting for one.
+host::MouseState poll(int between, bool nudged = false) {
+    auto query = [&] {
+        if (nudged) nudge();
+        return host::mouse();
+    };
+    const host::MouseState first = query();
+    for (int i = 0; i < between; ++i) query();
+    host::MouseState last = query();
     last.x = first.x;
     return last;
 }
 
-// Polls until the answer has stayed the same for 100 ms; every distinct answer in order.
+// Polls until the answer has stayed the same for 100 ms, time that passes as the host
+// goes on answering; every distinct answer in order.
 std::vector<host::MouseState> polls_until_quiet(int between = 0) {
     std::vector<host::MouseState> seen;
     Uint64 since = SDL_GetTicks64();
     while (SDL_GetTicks64() - since < 100) {
-        const host::MouseState m = poll(between);
+        const host::MouseState m = poll(between, true);
         if (seen.empty() || m.x != seen.back().x || m.y != seen.back().y || m.buttons != seen.back().buttons) {
             seen.push_back(m);
             since = SDL_GetTicks64();
@@ -159,6 +178,116 @@ TEST(SdlHostMouse, TheEndOfADragIsSeenHeldWhereItEnded) {
     EXPECT_EQ(text_of({seen[seen.size() - 2], seen.back()}), "100,10:1 100,10:0 ") << text_of(seen);
 }
 
+// Runs `act` on another thread after `ms` milliseconds, then nudges the host every 20 ms
+// until the test is done with it, so that a test of a wait that fails ends all the same.
+class Later {
+public:
+    template <typename Act>
+    Later(int ms, Act act)
+        : thread_([this, ms, act] {
+              std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+              done_ = true;
+              act();
+              while (!finished_) {
+                  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                  nudge();
+              }
+          }) {}
+    ~Later() {
+        finished_ = true;
+        thread_.join();
+    }
+    bool done() const { return done_; }
+
+private:
+    std::atomic<bool> done_{false}, finished_{false};
+    std::thread thread_;
+};
+
+// An editor that has nothing to do asks again and again with nothing new for it: after a
+// few such queries the host waits for the next event instead of answering at once, here
+// a move that another thread makes a while later.
+TEST(SdlHostIdle, QueriesOfAnIdleEditorWaitForTheNextEvent) {
+    move_to(20, 30);
+    polls_until_quiet();
+    int queries = 0;
+    host::MouseState m{};
+    {
+        Later mover(300, [] { move_to(50, 60); });
+        const Uint64 start = SDL_GetTicks64();
+        do {
+            m = host::mouse();
+            ++queries;
+        } while (!(m.x == 50 && m.y == 60) && SDL_GetTicks64() - start < 2000);
+        EXPECT_TRUE(mover.done()) << "the move seen before it was made";
+    }
+    EXPECT_EQ(text_of({m}), "50,60:0 ");
+    // The queries that found nothing new, the last of them waiting until the move came.
+    EXPECT_LE(queries, IdleWatch::kIdleQueries + 1);
+}
+
+// A click made and over while the host waits is taken from the wait: the poll that waited
+// sees the press, and the release follows, each once.
+TEST(SdlHostIdle, AClickWhileTheHostWaitsIsSeenByThePollThatWaited) {
+    move_to(100, 100);
+    polls_until_quiet();
+    std::vector<host::MouseState> seen;
+    {
+        Later clicker(200, [] {
+            button(true, 100, 100);
+            button(false, 100, 100);
+        });
+        const Uint64 start = SDL_GetTicks64();
+        do seen.push_back(poll(0));
+        while (seen.back().buttons == 0 && SDL_GetTicks64() - start < 2000);
+    }
+    // Two polls of two queries each find nothing new, and the last query waits.
+    EXPECT_LE(seen.size(), static_cast<size_t>(IdleWatch::kIdleQueries / 2)) << text_of(seen);
+    EXPECT_EQ(text_of({seen.back()}), "100,100:1 ");
+    EXPECT_EQ(text_of(polls_until_quiet()), "100,100:1 100,100:0 ");
+}
+
+namespace {
+
+// The colour that the window shows at the picture's pixel (x, y), as 0xRRGGBB.
+uint32_t shown_at(int x, int y) {
+    SDL_Renderer* r = SDL_GetRenderer(SDL_GetWindowFromID(1));
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(r, &w, &h);
+    const int scale = std::max(1, std::min(w / host::kWidth, h / host::kHeight));
+    const SDL_Rect at{(w - host::kWidth * scale) / 2 + x * scale, (h - host::kHeight * scale) / 2 + y * scale, 1, 1};
+    uint32_t v = 0;
+    EXPECT_EQ(SDL_RenderReadPixels(r, &at, SDL_PIXELFORMAT_RGB888, &v, sizeof v), 0) << SDL_GetError();
+    return v & 0xFFFFFF;
+}
+
+}  // namespace
+
+// Each change of the picture is on the screen once the editor next asks for the mouse,
+// however soon one follows the other: no frame waits for a timer. A frame that draws only
+// what changed leaves what the frames before it showed.
+TEST(SdlHostFrames, AChangedPictureIsShownByTheNextQuery) {
+    const uint8_t white[3] = {63, 63, 63}, red[3] = {42, 0, 0};
+    std::copy(white, white + 3, display.level[15]);
+    std::copy(red, red + 3, display.level[4]);
+    const struct {
+        int x, y;
+        uint8_t index;
+        uint32_t rgb;
+    } changes[] = {{300, 200, 15, 0xFFFFFF}, {300, 200, 4, 0xAA0000}, {0, 0, 15, 0xFFFFFF},
+                   {639, 479, 4, 0xAA0000}, {300, 200, 0, 0x000000}, {301, 200, 15, 0xFFFFFF}};
+    for (const auto& c : changes) {
+        display.index[c.y][c.x] = c.index;
+        ++display.version;
+        host::mouse();
+        EXPECT_EQ(shown_at(c.x, c.y), c.rgb) << c.x << "," << c.y << ": index " << int(c.index);
+    }
+    EXPECT_EQ(shown_at(0, 0), 0xFFFFFFu);
+    EXPECT_EQ(shown_at(639, 479), 0xAA0000u);
+    EXPECT_EQ(shown_at(300, 200), 0x000000u);
+    EXPECT_EQ(shown_at(301, 201), 0x000000u);
+}
+
 TEST(SdlHostKeyboard, KeysComeAsTheEditorsCodes) {
     text("aZ ~");
     text("\xc3\xa9");  // a character beyond ASCII is dropped
@@ -185,6 +314,40 @@ TEST(SdlHostKeyboard, KeysComeAsTheEditorsCodes) {
                                        0,   71,  0,   79,  0,  73, 0, 81, 0,  82, 0, 83, 0, 59, 0, 68, 0,
                                        133, 0,   134, 0,   72, '8', 1, 26, 'b'};
     EXPECT_EQ(codes, expected);
+}
+
+namespace {
+
+// Lets an idle editor ask for the mouse for two seconds, a nudge at their end waking the
+// host from the wait it is then in.
+void idle_for_two_seconds() {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    std::thread nudger([&] {
+        std::this_thread::sleep_until(end);
+        nudge();
+    });
+    while (std::chrono::steady_clock::now() < end) host::mouse();
+    nudger.join();
+}
+
+}  // namespace
+
+// A silent program keeps no audio device open, since its thread would wake for every
+// buffer: the first tone opens it, and a second of silence after the last tone closes it,
+// also while the editor is idle and the host waits for events.
+TEST(SdlHostSpeaker, TheDeviceIsOpenOnlyWhileTheSpeakerSoundsAndASecondAfter) {
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u) << "a device before any tone";
+    for (int round = 0; round < 2; ++round) {
+        host::tone(440);
+        EXPECT_TRUE(sdl_host::audio_is_open()) << round;
+        host::delay(50);
+        host::tone_off();
+        host::delay(300);
+        EXPECT_TRUE(sdl_host::audio_is_open()) << "closed in the first second of silence, round " << round;
+        idle_for_two_seconds();
+        EXPECT_FALSE(sdl_host::audio_is_open()) << "the host did not wake for the device's rest, round " << round;
+        EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u) << round;
+    }
 }
 
 // A 300 Hz beep of 500 ms and a tone moved from 600 to 450 Hz, as the file-writing audio

@@ -3,6 +3,8 @@
 // after the editor was busy with it.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "host/mouse_queue.h"
 
 namespace {
@@ -69,6 +71,31 @@ TEST(MouseQueue, StatesComeInTheOrderTheyHappened) {
         if (s.buttons == 1 && (pressed_at.empty() || pressed_at.back() != s.x)) pressed_at.push_back(s.x);
     }
     EXPECT_EQ(pressed_at, (std::vector<int>{10, 20}));
+}
+
+// A host that waits while the editor is idle must know when the queue will next hand out
+// something new: at once, or when a held press may give way to its release, or never.
+TEST(MouseQueue, TellsWhenTheNextStateIsDue) {
+    MouseQueue q;
+    q.now.x = 10;
+    q.now.y = 10;
+    q.settle();
+    EXPECT_TRUE(std::isinf(q.next_at(0))) << "nothing queued";
+    q.now.x = 30;
+    q.moved();
+    q.moved();  // the same place again changes nothing
+    EXPECT_EQ(q.next_at(5), 5) << "a move goes at once";
+    poll(q, 5);
+    q.pressed(1);
+    q.pressed(0);
+    EXPECT_EQ(q.next_at(6), 6) << "the press goes at once";
+    for (int k = 0; k < 3; ++k) poll(q, 6 + k);
+    ASSERT_EQ(q.take(9).buttons, 1);
+    EXPECT_EQ(q.next_at(10), 26) << "the release waits until the press has been held 20 ms";
+    EXPECT_EQ(q.next_at(26), 26);
+    poll(q, 26);
+    EXPECT_EQ(poll(q, 26).buttons, 0);
+    EXPECT_TRUE(std::isinf(q.next_at(27))) << "all handed out";
 }
 
 }  // namespace

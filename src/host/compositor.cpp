@@ -1,7 +1,6 @@
 #include "host/compositor.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace compositor {
 
@@ -10,61 +9,62 @@ void limit(const host::Pointer& pointer, int& x, int& y) {
     y = std::clamp(y, pointer.min_y, std::max(pointer.min_y, pointer.max_y));
 }
 
-void composite(const host::Display& display, uint8_t out[host::kHeight][host::kWidth]) {
-    composite(display, display.pointer.x, display.pointer.y, out);
+namespace {
+
+void colours(const host::Display& display, uint32_t colour[16]) {
+    for (int i = 0; i < 16; ++i) {
+        colour[i] = uint32_t(channel(display.level[i][0])) << 16 |
+                    uint32_t(channel(display.level[i][1])) << 8 | channel(display.level[i][2]);
+    }
 }
 
-void composite(const host::Display& display, int mouse_x, int mouse_y,
-               uint8_t out[host::kHeight][host::kWidth]) {
-    std::memcpy(out, display.index, sizeof display.index);
+// The part of the picture from (x0, y0), w x h pixels, into out, its top-left pixel, with
+// rows `pitch` words apart.
+void draw(const host::Display& display, bool with_pointer, int mouse_x, int mouse_y, uint32_t* out, size_t pitch,
+          int x0, int y0, int w, int h) {
+    uint32_t colour[16];
+    colours(display, colour);
+    uint32_t* row = out;
+    for (int y = y0; y < y0 + h; ++y, row += pitch) {
+        const uint8_t* index = display.index[y] + x0;
+        for (int x = 0; x < w; ++x) row[x] = colour[index[x] & 0x0F];
+    }
     const host::Pointer& p = display.pointer;
-    if (!p.shown) return;
+    if (!with_pointer || !p.shown) return;
+    // The pointer's 16 x 16 square, done again over the picture: screen-mask bit 0 clears
+    // the index, cursor-mask bit 1 inverts all four bits of it.
     limit(p, mouse_x, mouse_y);
     const int left = mouse_x - p.hot_x;
     const int top = mouse_y - p.hot_y;
     for (int r = 0; r < 16; ++r) {
         const int sy = top + r;
-        if (sy < 0 || sy >= host::kHeight) continue;
+        if (sy < y0 || sy >= y0 + h) continue;
         for (int c = 0; c < 16; ++c) {
             const int sx = left + c;
-            if (sx < 0 || sx >= host::kWidth) continue;
+            if (sx < x0 || sx >= x0 + w) continue;
             const unsigned bit = 0x8000u >> c;
-            uint8_t v = out[sy][sx];
+            uint8_t v = display.index[sy][sx];
             if (!(p.screen_mask[r] & bit)) v = 0;
             if (p.cursor_mask[r] & bit) v ^= 0x0F;
-            out[sy][sx] = v;
+            out[static_cast<size_t>(sy - y0) * pitch + static_cast<size_t>(sx - x0)] = colour[v & 0x0F];
         }
     }
 }
 
-namespace {
-
-void expand(const host::Display& display, const uint8_t (*src)[host::kWidth], uint32_t* out) {
-    uint32_t colour[16];
-    for (int i = 0; i < 16; ++i) {
-        colour[i] = uint32_t(channel(display.level[i][0])) << 16 |
-                    uint32_t(channel(display.level[i][1])) << 8 | channel(display.level[i][2]);
-    }
-    for (int y = 0; y < host::kHeight; ++y)
-        for (int x = 0; x < host::kWidth; ++x) *out++ = colour[src[y][x] & 0x0F];
-}
-
-uint8_t shown[host::kHeight][host::kWidth];
-
 }  // namespace
 
+void to_rgb(const host::Display& display, int mouse_x, int mouse_y, uint32_t* out, size_t pitch, int x0, int y0,
+            int w, int h) {
+    draw(display, true, mouse_x, mouse_y, out, pitch, x0, y0, w, h);
+}
+
 void to_rgb(const host::Display& display, int mouse_x, int mouse_y, uint32_t* out) {
-    composite(display, mouse_x, mouse_y, shown);
-    expand(display, shown, out);
+    draw(display, true, mouse_x, mouse_y, out, host::kWidth, 0, 0, host::kWidth, host::kHeight);
 }
 
 void to_rgb(const host::Display& display, bool with_pointer, uint32_t* out) {
-    if (!with_pointer) {
-        expand(display, display.index, out);
-        return;
-    }
-    to_rgb(display, display.pointer.x, display.pointer.y, out);
+    draw(display, with_pointer, display.pointer.x, display.pointer.y, out, host::kWidth, 0, 0, host::kWidth,
+         host::kHeight);
 }
-
 
 }  // namespace compositor

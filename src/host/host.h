@@ -1,6 +1,7 @@
-// The host: what the program needs of the machine it runs on. One interface, two
-// implementations chosen at link time: the SDL2 window (sdl_host.cpp) and the scripted
-// replay on a virtual clock (replay_host.cpp). Nothing above the platform layer calls it.
+// The host: what the program needs of the machine it runs on. One interface, three
+// implementations chosen at link time: the SDL2 window (sdl/sdl_host.cpp), the web page
+// (web/web_host.cpp) and the scripted replay on a virtual clock (replay/replay_host.cpp).
+// Nothing above the platform layer calls it.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,7 @@
 #include "host/mouse_queue.h"
 
+#include <limits>
+
 namespace {
 
 constexpr size_t kLimit = 1024;  // states kept while the editor does not ask
@@ -43,6 +45,16 @@ void MouseQueue::pressed(int buttons) {
         return;
     }
     queue_.push_back({now, true});
+}
+
+double MouseQueue::next_at(double t_ms) const {
+    for (const Queued& q : queue_) {
+        if (same(q.state, reported_)) continue;  // take passes over it
+        if (same_queries_ < kSettleQueries && t_ms - reported_at_ < kSeenMs) return t_ms;
+        if (q.state.buttons != reported_.buttons && t_ms - change_at_ < kHoldMs) return change_at_ + kHoldMs;
+        return t_ms;
+    }
+    return std::numeric_limits<double>::infinity();
 }
 
 host::MouseState MouseQueue::take(double t_ms) {

@@ -23,6 +23,12 @@ public:
 
     bool empty() const { return queue_.empty(); }
 
+    // When a query could next hand out a state it has not handed out before: at t itself
+    // when one could go now (or as soon as queries enough have held the latest), later when
+    // the next is a button change waiting for the previous one to have been held long
+    // enough, and never (infinity) when nothing else is queued.
+    double next_at(double t_ms) const;
+
     // The answer to one position and button query at t_ms (a steady clock in ms).
     host::MouseState take(double t_ms);
 

@@ -3,7 +3,8 @@
 // a typed name, downloaded, taken back in as another file, kept over a reload and opened
 // again, a listed file downloaded as a PNG and a .cur with the native pictarn-icon's very
 // bytes, and the program ended from its close box. Prints what it measured (sizes, time to
-// the first frame, processor time of the idle page) and keeps it in figures.json.
+// the first frame, processor time, turns and frames of the idle page) and keeps it in
+// figures.json.
 //
 //   node tests/web/web_test.mjs     (scripts/web-test.sh builds the page and runs this)
 //
@@ -202,16 +203,21 @@ describe('the editor in a web page', { timeout: 120000 }, () => {
       const { processInfo } = await browserCdp.send('SystemInfo.getProcessInfo');
       return Object.fromEntries(processInfo.map((p) => [`${p.type} ${p.id}`, p.cpuTime]));
     };
-    const [t0, c0, w0] = [await taskTime(), await cpu(), Date.now()];
+    const [t0, c0, w0, s0] = [await taskTime(), await cpu(), Date.now(), await state()];
     await page.waitForTimeout(10000);
-    const [t1, c1, w1] = [await taskTime(), await cpu(), Date.now()];
+    const [t1, c1, w1, s1] = [await taskTime(), await cpu(), Date.now(), await state()];
     const seconds = (w1 - w0) / 1000;
+    figures.idleTurnsPerSecond = +((s1.waits - s0.waits) / seconds).toFixed(2);
+    figures.idleFramesPerSecond = +((s1.frames - s0.frames) / seconds).toFixed(2);
     const renderer = Math.max(...Object.keys(c1).filter((k) => k.startsWith('renderer') && k in c0).map((k) => c1[k] - c0[k]));
     figures.idleMainThreadPercent = +((100 * (t1 - t0)) / seconds).toFixed(2);
     figures.idleRendererProcessPercent = +((100 * renderer) / seconds).toFixed(2);
     figures.idleAllProcessesPercent = +((100 * Object.keys(c1).reduce((s, k) => s + c1[k] - (c0[k] || 0), 0)) / seconds).toFixed(2);
     // A page that polls without waiting keeps its main thread busy all the time.
     assert.ok(figures.idleMainThreadPercent < 25, `the idle page's main thread was busy ${figures.idleMainThreadPercent} %`);
+    // An idle program waits for input with no timer: it takes no turns and draws nothing.
+    assert.ok(figures.idleTurnsPerSecond <= 1, `the idle program took ${figures.idleTurnsPerSecond} turns a second`);
+    assert.equal(figures.idleFramesPerSecond, 0, 'the idle page drew frames');
   });
 
   test('a click paints a cell and the status line tells where', async () => {

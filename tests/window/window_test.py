@@ -502,10 +502,11 @@ def ms(samples):
 
 
 def check_rate(s, lifetime):
-    # The disk driver writes in real time: the file's length at 44.1 kHz mono cannot be
-    # longer than the process lived, nor much shorter (it starts at the window's opening).
+    # The disk driver writes in real time while the audio device is open, from the first
+    # tone after a silence of a second (each opening writes the file anew): the file's
+    # length at 44.1 kHz mono cannot be longer than the process lived.
     seconds = len(s) / AUDIO_RATE
-    if not (0.5 * lifetime <= seconds <= lifetime + 0.2):
+    if not seconds <= lifetime + 0.2:
         raise Failure(f"{len(s)} samples of audio ({seconds:.2f} s at {AUDIO_RATE} Hz mono) "
                       f"from a run of {lifetime:.2f} s: not 16-bit mono at {AUDIO_RATE} Hz")
 

@@ -1,5 +1,5 @@
-// The speaker on SDL audio: a square wave at a fifth of full scale on one device that runs
-// for the whole session.
+// The speaker on SDL audio: a square wave at a fifth of full scale on a device that is
+// open while the speaker sounds, and for a second of silence after it.
 //
 // The device asks for a buffer at a time, so a tone change cannot take effect the moment
 // it is made. Each change is stamped with the time it was made instead, and the callback
@@ -9,9 +9,9 @@
 // device rarely takes its samples at exactly the rate it names (SDL's file-writing driver
 // takes a buffer every 20 ms and a little more), so the anchor is set again whenever the
 // speaker has been silent for half a second, where a jump cannot be heard, or else when
-// the device has drifted far from it. The device is never paused, so the callbacks keep
-// coming. Changes made before the device is open (the window host opens it once its first
-// frame is shown) wait in the same list, and those already due sound from its first sample.
+// the device has drifted far from it. While open the device is never paused, so the
+// callbacks keep coming; after a second of silence it is closed with its thread, and the
+// next tone opens it again, the tone stamped once the device is there.
 #include <SDL.h>
 
 #include <algorithm>
@@ -33,6 +33,7 @@ constexpr int kWanted = 44100;    // samples per second asked for
 // is what SDL's file-writing driver sleeps between two buffers.
 constexpr int kBufferMs = 20;
 constexpr int kSilenceMs = 500;  // silence after which the anchor follows the device again
+constexpr int kRestMs = 1000;    // silence after which the device is closed
 
 struct Change {
     uint64_t at;  // performance counter when the program made it
@@ -45,6 +46,10 @@ bool silent_for_good = false;  // no device could be opened, or it has been clos
 int rate = kWanted;
 int channels = 1;
 uint64_t counter_rate = 1;  // performance counter ticks per second
+
+// What the program last asked for, and when (performance counter); the program's own.
+int asked = 0;
+uint64_t asked_at = 0;
 
 // Changes not yet sounded, oldest first; shared with the callback under the device lock.
 Change changes[kChanges];
@@ -145,7 +150,6 @@ bool audio_open() {
     QuietErrors quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         silent_for_good = true;
-        change_count = 0;
         return false;
     }
     SDL_AudioSpec want{};
@@ -162,14 +166,36 @@ bool audio_open() {
     if (device == 0) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         silent_for_good = true;
-        change_count = 0;
         return false;
     }
     rate = have.freq > 0 ? have.freq : kWanted;
     channels = have.channels > 0 ? have.channels : 1;
     counter_rate = SDL_GetPerformanceFrequency();
+    asked_at = SDL_GetPerformanceCounter();
     SDL_PauseAudioDevice(device, 0);
     return true;
+}
+
+bool audio_is_open() { return device != 0; }
+
+int audio_rest() {
+    if (device == 0 || asked != 0) return -1;
+    const uint64_t rest_at = asked_at + counter_rate * kRestMs / 1000;
+    const uint64_t now = SDL_GetPerformanceCounter();
+    if (now < rest_at) return static_cast<int>((rest_at - now) * 1000 / counter_rate) + 1;
+    // A second after the last change every change has been sounded: the device's thread
+    // ends with it, and the generator starts afresh with the next device.
+    SDL_CloseAudioDevice(device);
+    device = 0;
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    change_count = 0;
+    first_change = 0;
+    rendered = 0;
+    anchored = false;
+    silent = 0;
+    sounding = 0;
+    phase = 0;
+    return -1;
 }
 
 void audio_close() {
@@ -182,10 +208,16 @@ void audio_close() {
 
 void audio_set(int freq) {
     if (silent_for_good) return;
+    freq = std::max(freq, 0);
+    asked = freq;
+    if (device == 0) {
+        // Silence needs no device; a tone opens one, and is stamped once it is there.
+        if (freq == 0 || !audio_open()) return;
+    }
+    asked_at = SDL_GetPerformanceCounter();
     // Above half the sample rate a square wave is only noise.
-    freq = freq <= 0 ? 0 : std::min(freq, rate / 2);
-    // Before the device is open there is no callback to share the changes with.
-    if (device != 0) SDL_LockAudioDevice(device);
+    freq = std::min(freq, rate / 2);
+    SDL_LockAudioDevice(device);
     const uint64_t now = SDL_GetPerformanceCounter();
     if (change_count == kChanges) {
         // Hundreds of changes within one buffer: only the latest can still be heard.
@@ -195,7 +227,7 @@ void audio_set(int freq) {
         changes[(first_change + change_count) % kChanges] = {now, freq};
         ++change_count;
     }
-    if (device != 0) SDL_UnlockAudioDevice(device);
+    SDL_UnlockAudioDevice(device);
 }
 
 }  // namespace sdl_host

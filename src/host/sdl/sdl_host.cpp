@@ -1,11 +1,13 @@
 // The host on an SDL2 window: the picture at a whole-number scale, letterboxed in a
 // resizable window; the physical mouse and the keyboard from SDL's events; the speaker on
-// SDL audio (sdl_host_audio.cpp).
+// SDL audio (sdl_audio.cpp).
 //
 // The editor asks for the mouse in tight loops. Every query handles what SDL has queued
-// and presents a frame when one is due; a query that finds nothing new since the previous
-// one first sleeps until the next event, or a few milliseconds at most, so that an idle
-// editor costs next to no processor time while behaving exactly as it would without it.
+// and presents at once a frame whose picture changed; one that only moves the pointer
+// waits until the editor has answered the move, so that both show in one frame. Once the
+// editor's queries find nothing new (idle_watch.h), a query waits for the next event, or
+// for the moment the speaker's device is due to rest: an idle editor sleeps until the
+// user does something, while behaving exactly as it would without the waits.
 #include <SDL.h>
 
 #include <algorithm>
@@ -14,9 +16,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
+#include <limits>
 #include <string>
-#include <vector>
 
 #if defined(__linux__)
 #include <time.h>
@@ -24,50 +25,44 @@
 #endif
 
 #include "host/compositor.h"
+#include "host/frame_tracker.h"
 #include "host/host.h"
+#include "host/idle_watch.h"
+#include "host/key_queue.h"
 #include "host/mouse_queue.h"
+#include "host/pc_keys.h"
 #include "host/sdl/sdl_host.h"
 
 namespace {
 
-constexpr int kIdleWaitMs = 8;        // longest sleep of a query that found nothing new
-constexpr size_t kKeyLimit = 64;      // key codes kept while the editor does not read them
-
 SDL_Window* window = nullptr;
 SDL_Renderer* renderer = nullptr;
 SDL_Texture* texture = nullptr;
-std::vector<uint32_t> rgb;
 
 // Where the picture stands in the window: each logical pixel a square of `scale` window
-// pixels, the picture's top-left corner at (origin_x, origin_y).
+// pixels, the picture's top-left corner at (origin_x, origin_y), in a window of
+// output_w x output_h pixels.
 int scale = 1;
 int origin_x = 0;
 int origin_y = 0;
+int output_w = host::kWidth;
+int output_h = host::kHeight;
 
-// Presentation. The editor redraws parts of the screen on every pass of its loops, mostly
-// with what was there already: a frame is wanted only when what it would show differs
-// from the presented one, not merely the display's version.
-const host::Display* display = nullptr;
-host::Display presented;                 // what the presented frame showed
-uint64_t presented_version = 0;          // a version known to look like the presented frame
-uint64_t differing_version = 0;          // a version known to look different from it
-int presented_x = -1, presented_y = -1;  // pointer position in the presented frame
-bool window_dirty = true;                // size or exposure changed since then
-double frame_ms = 1000.0 / 60;
-double next_frame_at = 0;
+FrameTracker frames;
+IdleWatch idle;
+
+// SDL's software renderer draws into the window's own surface, which keeps the last frame
+// between presents: a frame then draws only the part of the picture that changed. With
+// any other renderer every frame is drawn whole.
+bool frames_kept = false;
 
 // The physical mouse as the events tell it, and the states the editor has yet to see.
 MouseQueue mouse_input;
 host::MouseState& mouse_now = mouse_input.now;
 
-std::deque<int> keys;
+KeyQueue keys;
 int close_requests = 0;  // close requests from the window system not yet taken
 bool drop_text = false;  // the text of a key taken as Ctrl + letter
-
-// What the previous query saw, to tell whether anything happened since.
-uint64_t events_seen = 0;
-uint64_t events_at_query = 0;
-uint64_t version_at_query = 0;
 
 // Opt-in, for the benchmarks: with PICTARN_TRACE_FRAMES set, the first frame presented
 // is reported on standard error with the time since the process started.
@@ -110,11 +105,9 @@ void relayout() {
     scale = std::max(1, std::min(w / host::kWidth, h / host::kHeight));
     origin_x = (w - host::kWidth * scale) / 2;
     origin_y = (h - host::kHeight * scale) / 2;
-    SDL_DisplayMode mode;
-    const int screen = SDL_GetWindowDisplayIndex(window);
-    if (screen >= 0 && SDL_GetCurrentDisplayMode(screen, &mode) == 0 && mode.refresh_rate > 0)
-        frame_ms = 1000.0 / mode.refresh_rate;
-    window_dirty = true;
+    output_w = w;
+    output_h = h;
+    frames.invalidate();
     // The mouse has not moved, but the picture has moved under it.
     if (SDL_GetMouseFocus() == window) {
         int x = 0, y = 0;
@@ -124,83 +117,50 @@ void relayout() {
     }
 }
 
-// The pointer's place in the next frame: where the physical mouse is now, limited to the
-// driver's range, since the driver follows the mouse even when the editor does not ask.
-void pointer_place(int& x, int& y) {
-    x = mouse_now.x;
-    y = mouse_now.y;
-    compositor::limit(display->pointer, x, y);
-}
-
-// Everything but the pointer position (the pointer stands where the mouse is) is as in
-// the presented frame.
-bool looks_as_presented() {
-    const host::Display& d = *display;
-    const host::Pointer& p = d.pointer;
-    const host::Pointer& q = presented.pointer;
-    return p.shown == q.shown && p.hot_x == q.hot_x && p.hot_y == q.hot_y && p.min_x == q.min_x &&
-           p.max_x == q.max_x && p.min_y == q.min_y && p.max_y == q.max_y &&
-           std::memcmp(p.screen_mask, q.screen_mask, sizeof p.screen_mask) == 0 &&
-           std::memcmp(p.cursor_mask, q.cursor_mask, sizeof p.cursor_mask) == 0 &&
-           std::memcmp(d.level, presented.level, sizeof d.level) == 0 &&
-           std::memcmp(d.index, presented.index, sizeof d.index) == 0;
-}
-
-bool frame_wanted() {
-    if (!display) return false;
-    if (window_dirty) return true;
-    if (display->version != presented_version) {
-        if (display->version == differing_version) return true;
-        if (!looks_as_presented()) {
-            differing_version = display->version;
-            return true;
-        }
-        presented_version = display->version;
-    }
-    if (!display->pointer.shown) return false;
-    int x, y;
-    pointer_place(x, y);
-    return x != presented_x || y != presented_y;
-}
-
 void present() {
-    int x, y;
-    pointer_place(x, y);
-    compositor::to_rgb(*display, x, y, rgb.data());
-    SDL_UpdateTexture(texture, nullptr, rgb.data(), host::kWidth * static_cast<int>(sizeof(uint32_t)));
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);
-    const SDL_Rect to{origin_x, origin_y, host::kWidth * scale, host::kHeight * scale};
-    SDL_RenderCopy(renderer, texture, nullptr, &to);
-    SDL_RenderPresent(renderer);
-    presented = *display;
-    presented_version = display->version;
-    presented_x = x;
-    presented_y = y;
-    window_dirty = false;
-    static bool first = true;
-    if (first) {
-        first = false;
-        trace_first_frame();
-        sdl_host::audio_open();
+    const FrameTracker::Place at = frames.pointer_at(mouse_now);
+    const bool whole = frames.stale() || !frames_kept;
+    const FrameTracker::Rect part = frames.changed(mouse_now);
+    const SDL_Rect from{part.x, part.y, part.w, part.h};
+    // What changed is drawn straight into the texture's own pixels, which keep the rest.
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (part.w > 0 && part.h > 0 && SDL_LockTexture(texture, &from, &pixels, &pitch) == 0) {
+        compositor::to_rgb(*frames.display(), at.x, at.y, static_cast<uint32_t*>(pixels),
+                           static_cast<size_t>(pitch) / sizeof(uint32_t), part.x, part.y, part.w, part.h);
+        SDL_UnlockTexture(texture);
     }
+    if (whole) {
+        // Every pixel of the window: the black bars around the picture, if any, and the
+        // picture (a clear of the whole window first would only be drawn over).
+        const SDL_Rect to{origin_x, origin_y, host::kWidth * scale, host::kHeight * scale};
+        const int right = to.x + to.w, bottom = to.y + to.h;
+        const SDL_Rect bars[4] = {{0, 0, output_w, to.y},
+                                  {0, bottom, output_w, output_h - bottom},
+                                  {0, to.y, to.x, to.h},
+                                  {right, to.y, output_w - right, to.h}};
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        for (const SDL_Rect& bar : bars)
+            if (bar.w > 0 && bar.h > 0) SDL_RenderFillRect(renderer, &bar);
+        SDL_RenderCopy(renderer, texture, nullptr, &to);
+    } else if (part.w > 0 && part.h > 0) {
+        const SDL_Rect to{origin_x + part.x * scale, origin_y + part.y * scale, part.w * scale, part.h * scale};
+        SDL_RenderCopy(renderer, texture, &from, &to);
+    }
+    SDL_RenderPresent(renderer);
+    frames.presented(mouse_now);
+    trace_first_frame();
 }
 
-// Presents a frame when something visible changed and the previous frame is at least a
-// display refresh old.
-void present_if_due() {
-    if (!frame_wanted()) return;
-    const double t = now_ms();
-    if (t < next_frame_at) return;
-    present();
-    next_frame_at = t + frame_ms;
-}
-
-// How long to sleep at most, in whole milliseconds, so that a wanted frame is not late.
-int sleep_limit(int longest) {
-    if (!frame_wanted()) return longest;
-    const double wait = std::ceil(next_frame_at - now_ms());
-    return std::clamp(static_cast<int>(wait), 1, longest);
+// Presents a frame when the picture changed, and also when only the pointer moved if
+// `pointer_too` or once the editor has answered the move (see IdleWatch::answered).
+void present_if_due(bool pointer_too) {
+    const FrameTracker::Due due = frames.due(mouse_now);
+    if (due == FrameTracker::Due::kPicture ||
+        (due == FrameTracker::Due::kPointer && (pointer_too || idle.answered()))) {
+        present();
+        idle.stir();
+    }
 }
 
 void toggle_full_screen() {
@@ -216,47 +176,37 @@ void place_mouse(int window_x, int window_y) {
     mouse_now.y = floor_div(window_y - origin_y, scale);
 }
 
-void push_key(int code) {
-    if (keys.size() < kKeyLimit) keys.push_back(code);
-}
-
-void push_extended(int scan) {
-    if (keys.size() + 2 > kKeyLimit) return;
-    keys.push_back(0);
-    keys.push_back(scan);
-}
-
 // The PC scan code of a key that comes as 0 and a scan code, or 0 for other keys. The
 // keypad's digits and point stand for the keys printed on them while Num Lock is off.
 int scan_code(const SDL_Keysym& key) {
     switch (key.sym) {
-        case SDLK_UP: return 72;
-        case SDLK_DOWN: return 80;
-        case SDLK_LEFT: return 75;
-        case SDLK_RIGHT: return 77;
-        case SDLK_HOME: return 71;
-        case SDLK_END: return 79;
-        case SDLK_PAGEUP: return 73;
-        case SDLK_PAGEDOWN: return 81;
-        case SDLK_INSERT: return 82;
-        case SDLK_DELETE: return 83;
-        case SDLK_F11: return 133;
-        case SDLK_F12: return 134;
+        case SDLK_UP: return pc_key::kUp;
+        case SDLK_DOWN: return pc_key::kDown;
+        case SDLK_LEFT: return pc_key::kLeft;
+        case SDLK_RIGHT: return pc_key::kRight;
+        case SDLK_HOME: return pc_key::kHome;
+        case SDLK_END: return pc_key::kEnd;
+        case SDLK_PAGEUP: return pc_key::kPageUp;
+        case SDLK_PAGEDOWN: return pc_key::kPageDown;
+        case SDLK_INSERT: return pc_key::kInsert;
+        case SDLK_DELETE: return pc_key::kDelete;
+        case SDLK_F11: return pc_key::kF11;
+        case SDLK_F12: return pc_key::kF12;
         default: break;
     }
-    if (key.sym >= SDLK_F1 && key.sym <= SDLK_F10) return 59 + static_cast<int>(key.sym - SDLK_F1);
+    if (key.sym >= SDLK_F1 && key.sym <= SDLK_F10) return pc_key::function_key(1 + static_cast<int>(key.sym - SDLK_F1));
     if (key.mod & KMOD_NUM) return 0;
     switch (key.sym) {
-        case SDLK_KP_8: return 72;
-        case SDLK_KP_2: return 80;
-        case SDLK_KP_4: return 75;
-        case SDLK_KP_6: return 77;
-        case SDLK_KP_7: return 71;
-        case SDLK_KP_1: return 79;
-        case SDLK_KP_9: return 73;
-        case SDLK_KP_3: return 81;
-        case SDLK_KP_0: return 82;
-        case SDLK_KP_PERIOD: return 83;
+        case SDLK_KP_8: return pc_key::kUp;
+        case SDLK_KP_2: return pc_key::kDown;
+        case SDLK_KP_4: return pc_key::kLeft;
+        case SDLK_KP_6: return pc_key::kRight;
+        case SDLK_KP_7: return pc_key::kHome;
+        case SDLK_KP_1: return pc_key::kEnd;
+        case SDLK_KP_9: return pc_key::kPageUp;
+        case SDLK_KP_3: return pc_key::kPageDown;
+        case SDLK_KP_0: return pc_key::kInsert;
+        case SDLK_KP_PERIOD: return pc_key::kDelete;
         default: return 0;
     }
 }
@@ -269,20 +219,20 @@ void key_down(const SDL_KeyboardEvent& event) {
     switch (key.sym) {
         case SDLK_RETURN:
         case SDLK_KP_ENTER:
-            if (!alt) push_key(13);
+            if (!alt) keys.push(pc_key::kEnter);
             else if (!event.repeat) toggle_full_screen();
             return;
-        case SDLK_BACKSPACE: push_key(8); return;
-        case SDLK_ESCAPE: push_key(27); return;
-        case SDLK_TAB: push_key(9); return;
+        case SDLK_BACKSPACE: keys.push(pc_key::kBackspace); return;
+        case SDLK_ESCAPE: keys.push(pc_key::kEscape); return;
+        case SDLK_TAB: keys.push(pc_key::kTab); return;
         default: break;
     }
     if (const int scan = scan_code(key)) {
-        push_extended(scan);
+        keys.push_extended(scan);
         return;
     }
     if (ctrl && !alt && key.sym >= SDLK_a && key.sym <= SDLK_z) {
-        push_key(static_cast<int>(key.sym - SDLK_a) + 1);
+        keys.push(pc_key::ctrl_letter(static_cast<int>(key.sym - SDLK_a)));
         drop_text = true;  // some systems also send the letter as text
     }
 }
@@ -295,7 +245,7 @@ void text_input(const char* text) {
         return;
     }
     for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p)
-        if (*p >= 32 && *p <= 126) push_key(*p);
+        if (*p >= 32 && *p <= 126) keys.push(*p);
 }
 
 int button_bit(Uint8 button) {
@@ -308,7 +258,7 @@ int button_bit(Uint8 button) {
 }
 
 void handle(const SDL_Event& e) {
-    ++events_seen;
+    idle.stir();
     switch (e.type) {
         case SDL_QUIT: ++close_requests; break;
         case SDL_WINDOWEVENT:
@@ -317,7 +267,7 @@ void handle(const SDL_Event& e) {
                 case SDL_WINDOWEVENT_DISPLAY_CHANGED: relayout(); break;
                 case SDL_WINDOWEVENT_EXPOSED:
                 case SDL_WINDOWEVENT_SHOWN:
-                case SDL_WINDOWEVENT_RESTORED: window_dirty = true; break;
+                case SDL_WINDOWEVENT_RESTORED: frames.invalidate(); break;
                 default: break;
             }
             break;
@@ -344,29 +294,37 @@ void pump() {
     while (SDL_PollEvent(&e)) handle(e);
 }
 
-// Sleeps until the next event or for at most `ms` milliseconds, then handles what came.
-void sleep_for_event(int ms) {
+constexpr double kNever = std::numeric_limits<double>::infinity();
+
+// Sleeps until the next event, or until `end` (a time of now_ms(), or kNever), and handles
+// what came. It wakes in time for the speaker's device to rest after a silence.
+void wait_for_event(double end) {
+    int timeout = -1;
+    if (end != kNever) timeout = std::max(0, static_cast<int>(std::ceil(end - now_ms())));
+    const int rest = sdl_host::audio_rest();
+    if (rest >= 0 && (timeout < 0 || rest < timeout)) timeout = rest;
     SDL_Event e;
-    if (SDL_WaitEventTimeout(&e, ms)) {
+    if (timeout < 0 ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, timeout)) {
         handle(e);
         pump();
     }
 }
 
 // What every query does first: handle what SDL has queued and present a frame if one is
-// due. A query that could sleep (it has nothing to hand out yet) and finds nothing new
-// since the previous query, no event and nothing new to show, sleeps a little first: the
-// editor is then only waiting for the user. (The sleep ends at once when SDL has events
-// queued, and before a wanted frame is due.)
-void serve_query(bool may_sleep) {
-    const uint64_t version = display ? display->version : 0;
-    if (may_sleep && events_seen == events_at_query && (version == version_at_query || !frame_wanted()))
-        sleep_for_event(sleep_limit(kIdleWaitMs));
-    else
-        pump();
-    present_if_due();
-    events_at_query = events_seen;
-    version_at_query = version;
+// due. A query the editor asks with nothing new for it, a few times in a row, waits for
+// the next event before it answers (idle_watch.h), or until it has something new.
+// `ready_at(t)` tells when that is: at t when the query has something to hand out now, a
+// later time, or kNever.
+template <typename ReadyAt>
+void serve_query(ReadyAt ready_at) {
+    pump();
+    present_if_due(false);
+    const double now = now_ms();
+    const double ready = ready_at(now);
+    if (idle.query(ready <= now)) {
+        wait_for_event(ready);
+        present_if_due(false);
+    }
 }
 
 }  // namespace
@@ -456,10 +414,11 @@ bool start(std::string& error) {
         SDL_Quit();
         return false;
     }
+    SDL_RendererInfo info;
+    frames_kept = SDL_GetRendererInfo(renderer, &info) == 0 && info.name && SDL_strcmp(info.name, "software") == 0;
     SDL_SetWindowMinimumSize(window, host::kWidth, host::kHeight);
     SDL_ShowCursor(SDL_DISABLE);
     SDL_StartTextInput();
-    rgb.assign(static_cast<size_t>(host::kWidth) * host::kHeight, 0);
     relayout();
     if (SDL_GetMouseFocus() == window) {
         int x = 0, y = 0;
@@ -467,8 +426,8 @@ bool start(std::string& error) {
         place_mouse(x, y);
         mouse_input.settle();
     }
-    // Black until the editor has something to show. The audio device opens after the
-    // first frame (see present), since looking for one can take a tenth of a second.
+    // Black until the editor has something to show. The audio device opens with the first
+    // tone (sdl_audio.cpp).
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
     SDL_RenderPresent(renderer);
@@ -479,35 +438,32 @@ bool start(std::string& error) {
 
 namespace host {
 
-void attach(const Display* d) {
-    display = d;
-    window_dirty = true;
-}
+void attach(const Display* d) { frames.attach(d); }
 
 MouseState mouse() {
-    serve_query(mouse_input.empty());
+    serve_query([](double t) { return mouse_input.next_at(t); });
     return mouse_input.take(now_ms());
 }
 
 bool key_waiting() {
-    serve_query(keys.empty());
+    serve_query([](double t) { return keys.empty() ? kNever : t; });
     return !keys.empty();
 }
 
 int read_key() {
     for (;;) {
         pump();
-        present_if_due();
-        if (!keys.empty()) {
-            const int k = keys.front();
-            keys.pop_front();
-            return k;
-        }
-        sleep_for_event(sleep_limit(250));
+        present_if_due(true);
+        if (!keys.empty()) return keys.take();
+        wait_for_event(kNever);
     }
 }
 
-void tone(int freq) { sdl_host::audio_set(freq); }
+void tone(int freq) {
+    // Opening a device can take a while: what the editor drew before the tone shows first.
+    if (freq > 0 && !sdl_host::audio_is_open()) present_if_due(true);
+    sdl_host::audio_set(freq);
+}
 
 void tone_off() { sdl_host::audio_set(0); }
 
@@ -515,11 +471,11 @@ void delay(int ms) {
     const double end = now_ms() + std::max(ms, 0);
     for (;;) {
         pump();
-        present_if_due();
-        const double left = end - now_ms();
-        if (left <= 0) return;
-        sleep_for_event(sleep_limit(static_cast<int>(std::ceil(left))));
+        present_if_due(true);
+        if (now_ms() >= end) break;
+        wait_for_event(end);
     }
+    idle.stir();
 }
 
 bool close_requested() {

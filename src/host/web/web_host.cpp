@@ -6,9 +6,13 @@
 // The editor is written as loops that ask for the mouse and wait for keys. Compiled with
 // Asyncify, a wait here suspends the whole call stack and hands control back to the page,
 // which delivers events and draws frames until the wait ends. Events are queued in module
-// memory as they come, so nothing is lost between two waits. A query that finds nothing new
-// since the previous one waits for the next event or one frame's time at most; a program
-// that keeps running without waiting still gives the page a turn every frame.
+// memory as they come, so nothing is lost between two waits. A frame whose picture changed
+// is put on the canvas by the query that finds it, for the browser to show at its next
+// paint; one that only moves the pointer waits until the editor has answered the move, or
+// for the page's next animation frame while the program waits. Once the editor's queries
+// find nothing new (idle_watch.h), a query waits for the next input event with no timer
+// running; a program that keeps running without waiting still gives the page a turn every
+// frame.
 #include <emscripten.h>
 #include <sys/stat.h>
 
@@ -16,25 +20,25 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <deque>
+#include <limits>
 #include <vector>
 
 #include "host/compositor.h"
+#include "host/frame_tracker.h"
 #include "host/host.h"
+#include "host/idle_watch.h"
+#include "host/key_queue.h"
 #include "host/mouse_queue.h"
+#include "host/pc_keys.h"
 #include "host/web/web_host.h"
 
 namespace {
 
-constexpr int kIdleWaitMs = 16;       // longest wait of a query that found nothing new
-constexpr double kRunMs = 16;         // longest stretch without giving the page a turn
-constexpr size_t kKeyLimit = 64;      // key codes kept while the editor does not read them
+constexpr double kRunMs = 16;  // longest stretch without giving the page a turn
+constexpr int kTurnMs = 16;    // longest such turn, when the page draws no frame sooner
 
-// Presentation.
-const host::Display* display = nullptr;
-uint64_t presented_version = 0;
-int presented_x = -1, presented_y = -1;  // pointer position in the presented frame
-bool canvas_dirty = true;                // nothing presented since the display was attached
+FrameTracker frames;
+IdleWatch idle;
 std::vector<uint32_t> rgb;
 std::vector<uint32_t> rgba;  // the same pixels as the canvas takes them: R, G, B, A bytes
 bool ended = false;
@@ -43,19 +47,13 @@ bool ended = false;
 MouseQueue mouse_input;
 host::MouseState& mouse_now = mouse_input.now;
 
-std::deque<int> keys;
+KeyQueue keys;
 
-// What the previous query saw, to tell whether anything happened since.
-uint64_t events_seen = 0;
-uint64_t events_at_query = 0;
-uint64_t version_at_query = 0;
 double last_turn = 0;  // when the page last had its turn
 
-// The display as a query without events last saw it. The editor redraws some things on
-// every pass of its loops (the status line while the pointer is on the grid) the way they
-// were; such a pass has drawn nothing new, and the query waits all the same.
-host::Display seen;
-uint64_t seen_version = 0;
+// The name of a key as the page's key events give it ("ArrowUp", "F5"), written here by
+// the page before it calls pictarn_web_named_key.
+char key_name[32];
 
 }  // namespace
 
@@ -63,10 +61,10 @@ uint64_t seen_version = 0;
 
 EM_JS(void, page_start_display, (), { PictarnPage.startDisplay(); });
 EM_ASYNC_JS(void, page_open_files, (), { await PictarnPage.openFiles(); });
+// ms < 0: no time limit.
 EM_ASYNC_JS(void, page_wait, (int ms, int on_input, int on_frame), {
     await PictarnPage.wait(ms, on_input, on_frame);
 });
-EM_JS(void, page_request_frame, (), { PictarnPage.requestFrame(); });
 EM_JS(void, page_present, (const uint32_t* pixels), { PictarnPage.present(pixels); });
 EM_JS(void, page_tone, (int freq), { PictarnPage.tone(freq); });
 EM_ASYNC_JS(void, page_end, (int status), {
@@ -77,42 +75,28 @@ EM_ASYNC_JS(void, page_end, (int status), {
 
 namespace {
 
-// The pointer's place in the next frame: where the physical mouse is now, limited to the
-// driver's range, since the driver follows the mouse even when the editor does not ask.
-void pointer_place(int& x, int& y) {
-    x = mouse_now.x;
-    y = mouse_now.y;
-    compositor::limit(display->pointer, x, y);
-}
-
-bool frame_wanted() {
-    if (!display || ended) return false;
-    if (canvas_dirty || display->version != presented_version) return true;
-    if (!display->pointer.shown) return false;
-    int x, y;
-    pointer_place(x, y);
-    return x != presented_x || y != presented_y;
-}
-
 void present(bool with_pointer) {
-    int x, y;
-    pointer_place(x, y);
-    if (with_pointer) compositor::to_rgb(*display, x, y, rgb.data());
-    else compositor::to_rgb(*display, false, rgb.data());
+    const FrameTracker::Place at = frames.pointer_at(mouse_now);
+    if (with_pointer) compositor::to_rgb(*frames.display(), at.x, at.y, rgb.data());
+    else compositor::to_rgb(*frames.display(), false, rgb.data());
     for (size_t i = 0; i < rgb.size(); ++i) {
         const uint32_t c = rgb[i];
         rgba[i] = 0xFF000000u | (c & 0xFFu) << 16 | (c & 0xFF00u) | (c >> 16 & 0xFFu);
     }
     page_present(rgba.data());
-    presented_version = display->version;
-    presented_x = x;
-    presented_y = y;
-    canvas_dirty = false;
+    frames.presented(mouse_now);
 }
 
-// Frames are drawn by the page at its next animation frame, at most one a frame.
-void want_frame() {
-    if (frame_wanted()) page_request_frame();
+// Presents a frame when the picture changed, and also when only the pointer moved if
+// `pointer_too` or once the editor has answered the move (see IdleWatch::answered).
+void present_if_due(bool pointer_too) {
+    if (ended) return;
+    const FrameTracker::Due due = frames.due(mouse_now);
+    if (due == FrameTracker::Due::kPicture ||
+        (due == FrameTracker::Due::kPointer && (pointer_too || idle.answered()))) {
+        present(true);
+        idle.stir();
+    }
 }
 
 void wait(int ms, bool on_input, bool on_frame) {
@@ -122,45 +106,46 @@ void wait(int ms, bool on_input, bool on_frame) {
 
 // A program busy for a whole frame without waiting lets the page draw and take events.
 void give_turn_if_due() {
-    if (emscripten_get_now() - last_turn >= kRunMs) wait(kIdleWaitMs, false, true);
+    if (emscripten_get_now() - last_turn >= kRunMs) wait(kTurnMs, false, true);
 }
 
-bool same_pointer(const host::Pointer& a, const host::Pointer& b) {
-    return a.shown == b.shown && a.x == b.x && a.y == b.y && a.min_x == b.min_x && a.max_x == b.max_x &&
-           a.min_y == b.min_y && a.max_y == b.max_y && a.hot_x == b.hot_x && a.hot_y == b.hot_y &&
-           std::memcmp(a.screen_mask, b.screen_mask, sizeof a.screen_mask) == 0 &&
-           std::memcmp(a.cursor_mask, b.cursor_mask, sizeof a.cursor_mask) == 0;
-}
+constexpr double kNever = std::numeric_limits<double>::infinity();
 
-// Whether the display is as the previous query without events saw it; remembers it. A
-// display drawn again as it was presented needs no new frame either.
-bool drawn_as_seen() {
-    if (display->version == seen_version) return true;
-    const bool same = std::memcmp(display->index, seen.index, sizeof seen.index) == 0 &&
-                      std::memcmp(display->level, seen.level, sizeof seen.level) == 0 &&
-                      same_pointer(display->pointer, seen.pointer);
-    if (same) {
-        if (presented_version == seen_version) presented_version = display->version;
-    } else {
-        seen = *display;
-    }
-    seen_version = display->version;
-    return same;
-}
-
-// A query that finds nothing new since the previous one (no event, nothing drawn that was
-// not there) waits for the next event, or a frame's time at most: the editor is then only
-// waiting for the user.
-void idle_if_nothing_new() {
-    const uint64_t version = display ? display->version : 0;
-    const bool nothing_new =
-        events_seen == events_at_query && (version == version_at_query || (display && drawn_as_seen()));
-    want_frame();
-    if (nothing_new) wait(kIdleWaitMs, true, false);
+// What every query does: present a frame if one is due; a query the editor asks with
+// nothing new for it, a few times in a row, waits for the next input event before it
+// answers (idle_watch.h), or until it has something new. `ready_at(t)` tells when that
+// is: at t when the query has something to hand out now, a later time, or kNever.
+template <typename ReadyAt>
+void serve_query(ReadyAt ready_at) {
+    present_if_due(false);
+    const double now = emscripten_get_now();
+    const double ready = ready_at(now);
+    if (idle.query(ready <= now)) wait(ready == kNever ? -1 : static_cast<int>(std::ceil(ready - now)), true, false);
     else give_turn_if_due();
-    events_at_query = events_seen;
-    version_at_query = version;
 }
+
+// The code of a key the page names, for the editor: plain, extended (0 and a scan code
+// after it), or none.
+struct NamedKey {
+    const char* name;
+    int code;
+    bool extended;
+};
+constexpr NamedKey kNamedKeys[] = {
+    {"Enter", pc_key::kEnter, false},       {"Backspace", pc_key::kBackspace, false},
+    {"Escape", pc_key::kEscape, false},     {"Tab", pc_key::kTab, false},
+    {"ArrowUp", pc_key::kUp, true},         {"ArrowDown", pc_key::kDown, true},
+    {"ArrowLeft", pc_key::kLeft, true},     {"ArrowRight", pc_key::kRight, true},
+    {"Home", pc_key::kHome, true},          {"End", pc_key::kEnd, true},
+    {"PageUp", pc_key::kPageUp, true},      {"PageDown", pc_key::kPageDown, true},
+    {"Insert", pc_key::kInsert, true},      {"Delete", pc_key::kDelete, true},
+    {"F1", pc_key::function_key(1), true},  {"F2", pc_key::function_key(2), true},
+    {"F3", pc_key::function_key(3), true},  {"F4", pc_key::function_key(4), true},
+    {"F5", pc_key::function_key(5), true},  {"F6", pc_key::function_key(6), true},
+    {"F7", pc_key::function_key(7), true},  {"F8", pc_key::function_key(8), true},
+    {"F9", pc_key::function_key(9), true},  {"F10", pc_key::function_key(10), true},
+    {"F11", pc_key::function_key(11), true}, {"F12", pc_key::function_key(12), true},
+};
 
 }  // namespace
 
@@ -171,28 +156,43 @@ extern "C" {
 // The mouse at picture pixel (x, y) with the given buttons (bit 0 left, 1 right, 2 middle).
 EMSCRIPTEN_KEEPALIVE void pictarn_web_mouse(int x, int y, int buttons) {
     if (ended) return;
-    ++events_seen;
+    idle.stir();
     mouse_now.x = x;
     mouse_now.y = y;
     mouse_input.pressed(buttons & 7);
 }
 
-// A key code; with extended set, the code is a scan code that comes after a 0.
-EMSCRIPTEN_KEEPALIVE void pictarn_web_key(int code, int extended) {
+// A key that comes as one code: printable text, or Ctrl with a letter.
+EMSCRIPTEN_KEEPALIVE void pictarn_web_key(int code) {
     if (ended) return;
-    ++events_seen;
-    if (extended) {
-        if (keys.size() + 2 > kKeyLimit) return;
-        keys.push_back(0);
-    } else if (keys.size() >= kKeyLimit) {
-        return;
-    }
-    keys.push_back(code & 0xFF);
+    idle.stir();
+    keys.push(code);
 }
 
-// The page's animation frame: draw the picture if anything visible changed.
+// Where the page writes the name of a key for pictarn_web_named_key, and how long it may be.
+EMSCRIPTEN_KEEPALIVE char* pictarn_web_key_name() { return key_name; }
+EMSCRIPTEN_KEEPALIVE int pictarn_web_key_name_size() { return static_cast<int>(sizeof key_name); }
+
+// The key named in pictarn_web_key_name(): 1 when it is one the editor takes, 0 otherwise.
+EMSCRIPTEN_KEEPALIVE int pictarn_web_named_key() {
+    key_name[sizeof key_name - 1] = 0;
+    for (const NamedKey& k : kNamedKeys) {
+        if (std::strcmp(k.name, key_name) != 0) continue;
+        if (!ended) {
+            idle.stir();
+            if (k.extended) keys.push_extended(k.code);
+            else keys.push(k.code);
+        }
+        return 1;
+    }
+    return 0;
+}
+
+// The page's animation frame, while the program waits or has given the page its turn:
+// draw the picture if anything visible changed, the pointer's place included.
 EMSCRIPTEN_KEEPALIVE void pictarn_web_frame() {
-    if (frame_wanted()) present(true);
+    if (ended) return;
+    if (frames.due(mouse_now) != FrameTracker::Due::kNone) present(true);
 }
 
 }  // extern "C"
@@ -215,43 +215,23 @@ void start() {
 
 namespace host {
 
-void attach(const Display* d) {
-    display = d;
-    canvas_dirty = true;
-    want_frame();
-}
+void attach(const Display* d) { frames.attach(d); }
 
 MouseState mouse() {
-    if (mouse_input.empty()) {
-        idle_if_nothing_new();
-    } else {
-        want_frame();
-        give_turn_if_due();
-        events_at_query = events_seen;
-        version_at_query = display ? display->version : 0;
-    }
+    serve_query([](double t) { return mouse_input.next_at(t); });
     return mouse_input.take(emscripten_get_now());
 }
 
 bool key_waiting() {
-    if (keys.empty()) {
-        idle_if_nothing_new();
-    } else {
-        want_frame();
-        give_turn_if_due();
-    }
+    serve_query([](double t) { return keys.empty() ? kNever : t; });
     return !keys.empty();
 }
 
 int read_key() {
     for (;;) {
-        want_frame();
-        if (!keys.empty()) {
-            const int k = keys.front();
-            keys.pop_front();
-            return k;
-        }
-        wait(1000, true, false);
+        present_if_due(true);
+        if (!keys.empty()) return keys.take();
+        wait(-1, true, false);
     }
 }
 
@@ -262,11 +242,12 @@ void tone_off() { page_tone(0); }
 void delay(int ms) {
     const double end = emscripten_get_now() + std::max(ms, 0);
     for (;;) {
-        want_frame();
+        present_if_due(true);
         const double left = end - emscripten_get_now();
         if (left <= 0) break;
         wait(static_cast<int>(std::ceil(left)), false, false);
     }
+    idle.stir();
     give_turn_if_due();
 }
 
@@ -279,7 +260,7 @@ void pointer_shape(int, int, const uint16_t*) {}
 // The page keeps showing the last screen, without the driver's pointer (the page's own
 // pointer is back over it), and tells the user that the program has ended.
 void exit(int status) {
-    if (display) present(false);
+    if (frames.display()) present(false);
     ended = true;
     tone_off();
     for (;;) page_end(status);

@@ -14,13 +14,15 @@ var PictarnPage = (function () {
   var canvas = null, context = null;
   var ended = false;
 
-  // What the page shows of itself, for the curious and for tests.
-  var state = { frames: 0, firstFrameMs: 0, syncs: 0, syncing: false, syncError: '', files: [],
+  // What the page shows of itself, for the curious and for tests: frames drawn, the
+  // program's waits that have ended (each a turn it took), and the files.
+  var state = { frames: 0, firstFrameMs: 0, waits: 0, syncs: 0, syncing: false, syncError: '', files: [],
                 persistent: false, exitStatus: null };
 
   // ---- the program's turns ---------------------------------------------------------------
-  // While the program waits, the page runs: the wait ends after ms, or at the next input
-  // event (onInput), or once the next animation frame has been drawn (onFrame).
+  // While the program waits, the page runs: the wait ends after ms (never, for ms < 0), or
+  // at the next input event (onInput), or once the next animation frame has been drawn
+  // (onFrame). A wait for input alone runs no timer: an idle program costs the page nothing.
   var waiter = null;
 
   function wait(ms, onInput, onFrame) {
@@ -29,11 +31,12 @@ var PictarnPage = (function () {
       w.done = function () {
         if (waiter !== w) return;
         waiter = null;
-        clearTimeout(w.timer);
+        if (w.timer) clearTimeout(w.timer);
+        state.waits++;
         resolve();
       };
       waiter = w;
-      w.timer = setTimeout(w.done, Math.max(0, ms));
+      if (ms >= 0) w.timer = setTimeout(w.done, ms);
       if (onFrame) requestFrame();
     });
   }
@@ -44,6 +47,10 @@ var PictarnPage = (function () {
   }
 
   // ---- frames ----------------------------------------------------------------------------
+  // The program puts a changed picture on the canvas itself, as it runs. At the animation
+  // frame after an input event it is asked again, so that the pointer follows the mouse
+  // also while the program waits for time to pass; and a program that gives the page its
+  // turn gets it back at the frame.
   var framePending = false;
 
   function requestFrame() {
@@ -116,22 +123,25 @@ var PictarnPage = (function () {
   }
 
   // ---- keyboard --------------------------------------------------------------------------
-  var PLAIN = { Enter: 13, Backspace: 8, Escape: 27, Tab: 9 };
-  // Keys that come as 0 and then their PC scan code.
-  var EXTENDED = { ArrowUp: 72, ArrowDown: 80, ArrowLeft: 75, ArrowRight: 77, Home: 71, End: 79,
-                   PageUp: 73, PageDown: 81, Insert: 82, Delete: 83, F1: 59, F2: 60, F3: 61, F4: 62,
-                   F5: 63, F6: 64, F7: 65, F8: 66, F9: 67, F10: 68, F11: 133, F12: 134 };
-  var own = Object.prototype.hasOwnProperty;
+  // A key with a name of more than one character ("Enter", "ArrowUp", "F5"): the program
+  // knows the codes of those it takes. True when it took this one.
+  function namedKey(name) {
+    if (!/^[A-Za-z0-9]+$/.test(name)) return false;
+    var size = Module._pictarn_web_key_name_size();
+    if (name.length >= size) return false;
+    var at = Module._pictarn_web_key_name();
+    for (var i = 0; i < name.length; ++i) HEAPU8[at + i] = name.charCodeAt(i);
+    HEAPU8[at + name.length] = 0;
+    return Module._pictarn_web_named_key() !== 0;
+  }
 
-  // The key code of a key event, [code, extended], or null for a key the editor does not take.
+  // The code of a key that comes as one code, or null for a key the editor does not take.
   function keyCode(e) {
     var k = e.key;
-    if (own.call(PLAIN, k)) return [PLAIN[k], 0];
-    if (own.call(EXTENDED, k)) return [EXTENDED[k], 1];
-    if (e.ctrlKey && !e.altKey) return /^[a-zA-Z]$/.test(k) ? [k.toLowerCase().charCodeAt(0) - 96, 0] : null;
+    if (e.ctrlKey && !e.altKey) return /^[a-zA-Z]$/.test(k) ? k.toLowerCase().charCodeAt(0) - 96 : null;
     if (e.altKey && !e.ctrlKey) return null;  // the browser's own shortcuts
     // Printable ASCII only, since the editor's fonts and file names know nothing beyond it.
-    if (k.length === 1 && k >= ' ' && k <= '~') return [k.charCodeAt(0), 0];
+    if (k.length === 1 && k >= ' ' && k <= '~') return k.charCodeAt(0);
     return null;
   }
 
@@ -145,10 +155,15 @@ var PictarnPage = (function () {
       toggleFullScreen();
       return;
     }
+    if (e.key.length > 1 && namedKey(e.key)) {
+      e.preventDefault();
+      inputArrived();
+      return;
+    }
     var code = keyCode(e);
-    if (!code) return;
+    if (code === null) return;
     e.preventDefault();
-    Module._pictarn_web_key(code[0], code[1]);
+    Module._pictarn_web_key(code);
     inputArrived();
   }
 
@@ -472,6 +487,6 @@ var PictarnPage = (function () {
     state: function () { return JSON.parse(JSON.stringify(state)); },
   };
 
-  return { startDisplay: startDisplay, openFiles: openFiles, wait: wait, requestFrame: requestFrame,
-           present: present, tone: tone, end: end };
+  return { startDisplay: startDisplay, openFiles: openFiles, wait: wait, present: present, tone: tone,
+           end: end };
 })();
