@@ -349,6 +349,10 @@ class Editor:
             raise Failure(f"pictarn did not end within {EXIT_TIMEOUT:g} s")
 
     def samples(self):
+        # The audio device opens only while the speaker sounds: a program that never
+        # sounded has written no file.
+        if not os.path.exists(self.audio):
+            return array.array("h")
         with open(self.audio, "rb") as f:
             raw = f.read()
         s = array.array("h")
