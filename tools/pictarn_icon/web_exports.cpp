@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "icon_tool.h"
+#include "pictarn_icon/icon_tool.h"
 #include "platform/binfile.h"
 #include "records/icon_record.h"
 
