@@ -1,11 +1,7 @@
 #include "platform/services.h"
 
 #ifdef _WIN32
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#define WIN32_LEAN_AND_MEAN
-#include <windows.h>
+#include "host/win32_api.h"
 #else
 #include <dirent.h>
 #include <sys/stat.h>

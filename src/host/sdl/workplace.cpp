@@ -2,12 +2,10 @@
 
 #include <sys/stat.h>
 #ifdef _WIN32
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#define WIN32_LEAN_AND_MEAN
 #include <direct.h>
-#include <windows.h>
+
+#include "host/win32_api.h"
+// After windows.h, which it needs.
 #include <shlobj.h>
 #else
 #include <dirent.h>
