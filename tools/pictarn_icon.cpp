@@ -322,12 +322,12 @@ int run_theme(const Arguments& a) {
         usage_error("the theme's name may hold letters, digits, '.', '_' and '-', and starts "
                     "with neither '.' nor '-', not '" + request.name + "'");
 
-    struct Spec {
+    struct Drawn {
         const Role* role;
         std::string file;
         int hot_x, hot_y;
     };
-    std::vector<Spec> specs;
+    std::vector<Drawn> drawn;
     for (size_t i = 2; i < a.files.size(); ++i) {
         const std::string& arg = a.files[i];
         const size_t eq = arg.find('=');
@@ -340,27 +340,27 @@ int run_theme(const Arguments& a) {
             for (const Role& r : pointer_roles()) known += (known.empty() ? "" : ", ") + r.name;
             usage_error("unknown role '" + name + "' (the roles: " + known + ")");
         }
-        for (const Spec& s : specs)
+        for (const Drawn& s : drawn)
             if (s.role == role) usage_error("the role " + name + " is given twice");
-        Spec spec{role, arg.substr(eq + 1), kApplyHotX, kApplyHotY};
+        Drawn d{role, arg.substr(eq + 1), kApplyHotX, kApplyHotY};
         // A hot spot follows the last '@' when all after it is digits and commas.
-        if (const size_t at = spec.file.rfind('@'); at != std::string::npos) {
-            const std::string tail = spec.file.substr(at + 1);
+        if (const size_t at = d.file.rfind('@'); at != std::string::npos) {
+            const std::string tail = d.file.substr(at + 1);
             if (tail.find_first_not_of("0123456789,-+ ") == std::string::npos) {
-                if (!parse_hot_spot(tail, spec.hot_x, spec.hot_y))
+                if (!parse_hot_spot(tail, d.hot_x, d.hot_y))
                     usage_error("the hot spot of " + name + " needs X,Y with X and Y from 0 to 15, "
                                 "not '" + tail + "'");
-                spec.file.resize(at);
+                d.file.resize(at);
             }
         }
-        if (spec.file.empty()) usage_error("'" + arg + "' names no icon file");
-        specs.push_back(spec);
+        if (d.file.empty()) usage_error("'" + arg + "' names no icon file");
+        drawn.push_back(d);
     }
     // Outputs that are replaced whole must not hold an input.
     const std::vector<fs::path> outputs = {fs::path(outdir) / request.name,
                                            fs::path(outdir) / (request.name + "-windows"),
                                            fs::path(outdir) / (request.name + ".zip")};
-    for (const Spec& s : specs) {
+    for (const Drawn& s : drawn) {
         std::error_code ec;
         const fs::path in = fs::weakly_canonical(s.file, ec);
         for (const fs::path& o : outputs) {
@@ -370,7 +370,7 @@ int run_theme(const Arguments& a) {
                 usage_error(s.file + " lies in " + o.string() + ", which the theme replaces");
         }
     }
-    for (const Spec& s : specs) {
+    for (const Drawn& s : drawn) {
         DrawnRole d;
         d.role = s.role;
         read_icn(s.file, d.picture);

@@ -8,7 +8,7 @@
 namespace pictarn_icon {
 
 const std::vector<Role>& pointer_roles() {
-    // X11 names: the name the cursor spec gives the role first, then the names of the X
+    // X11 names: the name the freedesktop cursor names give the role first, then the names of the X
     // core cursor font and the names (hashes among them) that toolkits ask for.
     static const std::vector<Role> roles = {
         {"default", "Arrow", {"default", "left_ptr", "arrow", "top_left_arrow", "left_arrow"}},
