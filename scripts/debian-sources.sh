@@ -7,6 +7,17 @@
 # their own in DEST/apt: the machine's apt configuration and lists are left alone. Each
 # package is unpacked, Debian's patches applied, into DEST/src/PACKAGE-VERSION/ (DEST/src
 # is emptied first). Needs dpkg-dev and xz-utils (dpkg-source) and python3.
+#
+# Sourced instead (". scripts/debian-sources.sh"), it only defines what the builds ask of
+# the unpacked sources:
+#   source_dir DEST PACKAGE   the unpacked folder of PACKAGE under DEST/src
+#   debian_version FOLDER     the Debian version of the source unpacked there
+source_dir() { find "$1/src" -mindepth 1 -maxdepth 1 -type d -name "$2-*" | head -n 1; }
+debian_version() { sed -n '1s/^[^(]*(\([^)]*\)).*/\1/p' "$1/debian/changelog"; }
+if [[ "${BASH_SOURCE[0]}" != "$0" ]]; then
+  return 0
+fi
+
 set -euo pipefail
 if (($# < 2)); then
   echo "usage: scripts/debian-sources.sh DEST PACKAGE..." >&2

@@ -33,12 +33,11 @@ export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 # byte the native pictarn-icon's.
 deps="$web/deps"
 prefix="$deps/prefix"
-source_dir() { find "$deps/src" -mindepth 1 -maxdepth 1 -type d -name "$1-*" | head -n 1; }
-debian_version() { sed -n '1s/^[^(]*(\([^)]*\)).*/\1/p' "$1/debian/changelog"; }
+. "$root/scripts/debian-sources.sh"  # source_dir, debian_version
 build_deps() {
   local zlib png
-  zlib=$(source_dir zlib)
-  png=$(source_dir libpng1.6)
+  zlib=$(source_dir "$deps" zlib)
+  png=$(source_dir "$deps" libpng1.6)
   rm -rf "$deps/build" "$prefix"
   mkdir -p "$deps/build"
   # zlib's own configure and makefile, static only, in a copy of its source (its build

@@ -26,13 +26,12 @@ mingw=x86_64-w64-mingw32
 # ---- Debian's sources of SDL2 and libpng -------------------------------------------------
 
 # The unpacked source folder of a source package, and its Debian version.
-source_dir() { find "$deps/src" -mindepth 1 -maxdepth 1 -type d -name "$1-*" | head -n 1; }
-debian_version() { sed -n '1s/^[^(]*(\([^)]*\)).*/\1/p' "$1/debian/changelog"; }
+. "$root/scripts/debian-sources.sh"  # source_dir, debian_version
 
 build_deps() {
   local sdl png
-  sdl=$(source_dir libsdl2)
-  png=$(source_dir libpng1.6)
+  sdl=$(source_dir "$deps" libsdl2)
+  png=$(source_dir "$deps" libpng1.6)
   rm -rf "$deps/build" "$prefix"
   # SDL2 as a DLL, with what the editor uses: video, events, audio, timers.
   cmake -S "$sdl" -B "$deps/build/sdl2" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
