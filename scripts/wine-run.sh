@@ -15,4 +15,12 @@ export HOME=${PICTARN_WINEHOME:-$(dirname "$prefix")/home}
 export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-winemenubuilder.exe=d;mscoree=d;mshtml=d}
 export WINEARCH=win64
+# Wine maps the page of data it shares with every Windows program at one fixed address;
+# now and then (some 1 run in 5,000 here) the kernel's randomised layout has already put
+# something there, and wine ends at once with status 1 ("failed to map the shared user
+# data"). Without the randomisation the layout is the same on every run and the address
+# is always free. Where the personality call is refused (some containers), wine runs as is.
+if setarch "$(uname -m)" -R true 2>/dev/null; then
+  exec setarch "$(uname -m)" -R wine "$@"
+fi
 exec wine "$@"
