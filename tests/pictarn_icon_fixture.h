@@ -25,7 +25,7 @@
 
 #include "platform/binfile.h"
 #include "records/icon_record.h"
-#include "pictarn_icon/icon_tool.h"
+#include "pointers/pointer_files.h"
 
 // Last: the X11 headers define None and Bool, names gtest uses too.
 #include <X11/Xcursor/Xcursor.h>

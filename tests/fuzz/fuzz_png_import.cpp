@@ -14,7 +14,7 @@
 #include <string>
 
 #include "fuzz_input.h"
-#include "pictarn_icon/icon_tool.h"
+#include "pointers/pointer_files.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The page's downloads of an icon file as a PNG and as a Windows cursor, converted in the
-// page by pictarn-icon's own code (tools/pictarn_icon: the same pictures, the same .cur
+// page by pictarn-icon's own code (the pointer-file library: the same pictures, the same .cur
 // pages, the same libpng and zlib), so that a download holds the bytes that
 // `pictarn-icon to-png FILE OUT --scale N` and `pictarn-icon to-cur FILE OUT` write.
 //
@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "pictarn_icon/icon_tool.h"
+#include "pointers/pointer_files.h"
 #include "platform/binfile.h"
 #include "records/icon_record.h"
 

@@ -1,8 +1,8 @@
-#include "files/open_dialog.h"
+#include "dialogs/open_dialog.h"
 
 #include <cstring>
 
-#include "files/text_entry.h"
+#include "dialogs/text_entry.h"
 #include "mouse/mouse.h"
 #include "platform/binfile.h"
 #include "platform/graphics.h"

@@ -10,7 +10,7 @@
 #include <random>
 #include <system_error>
 
-#include "icon_tool.h"
+#include "pointers/pointer_files.h"
 #include "platform/binfile.h"
 
 namespace pictarn_icon {

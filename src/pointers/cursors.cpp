@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "icon_tool.h"
-#include "le_bytes.h"
+#include "pointers/pointer_files.h"
+#include "pointers/le_bytes.h"
 
 namespace pictarn_icon {
 

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "icon_tool.h"
+#include "pointers/pointer_files.h"
 
 namespace pictarn_icon {
 

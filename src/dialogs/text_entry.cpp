@@ -1,4 +1,4 @@
-#include "files/text_entry.h"
+#include "dialogs/text_entry.h"
 
 #include "platform/graphics.h"
 #include "platform/services.h"

@@ -7,8 +7,8 @@
 #include <ctime>
 #include <set>
 
-#include "icon_tool.h"
-#include "le_bytes.h"
+#include "pointers/pointer_files.h"
+#include "pointers/le_bytes.h"
 
 namespace pictarn_icon {
 

@@ -26,7 +26,7 @@
 #include <string>
 #include <vector>
 
-#include "pictarn_icon/icon_tool.h"
+#include "pointers/pointer_files.h"
 #include "platform/binfile.h"
 #include "records/icon_record.h"
 

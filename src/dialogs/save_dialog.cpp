@@ -1,10 +1,10 @@
-#include "files/save_dialog.h"
+#include "dialogs/save_dialog.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "files/open_dialog.h"
-#include "files/text_entry.h"
+#include "dialogs/open_dialog.h"
+#include "dialogs/text_entry.h"
 #include "mouse/mouse.h"
 #include "platform/binfile.h"
 #include "platform/graphics.h"

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "icon_tool.h"
+#include "pointers/pointer_files.h"
 
 namespace pictarn_icon {
 

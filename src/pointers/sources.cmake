@@ -1,0 +1,8 @@
+# The pointer-file library's sources, named once for the library and its fuzz builds.
+set(PICTARN_POINTERS_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/pictures.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/cursors.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/theme.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/zip.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/png_io.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/outputs.cpp)
