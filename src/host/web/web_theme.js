@@ -1,0 +1,356 @@
+// The page's pointer files and themes, by pictarn-icon's own code (src/pointers/web_theme.cpp):
+// a dropped or chosen .cur, .ani, X11 cursor, PNG or theme zip is brought into the editor's
+// directory as .icn files; the "Theme" part gives each role stored drawings (one, or several
+// shown in turn), a hot spot and a frame time, kept as a theme file NAME.theme in the
+// directory, and "Download theme" downloads the zip that `pictarn-icon theme NAME.theme OUTDIR
+// --zip` makes of that file. Linked into pictarn.js ahead of the program's own code, beside
+// web_host.js and web_downloads.js.
+var PictarnTheme = (function () {
+  'use strict';
+
+  var DIR = '';
+  var CELLS = 16;
+  var MIN_MS = 16, MAX_MS = 10000, DEFAULT_MS = 100;  // as the theme file's frame times
+  var CURRENT = 'pictarn.theme';  // the theme file last shown, kept by the browser
+  var DRAWINGS = 'pictarn.drawings';  // hot spots and frames of imported drawings
+
+  var roles = [];      // every role, in the library's order
+  var theme = null;    // the theme shown: { file, keys: [[key, value]...], roles: {ROLE: {files, x, y, ms}} }
+  var drawings = {};   // imported drawing -> { x, y, ms, frames }: what a role takes with it
+  var shownNames = ''; // the icon files the role lists were made with
+  var previews = [];   // the pictures' object URLs, revoked when the list is made again
+  var importing = false;  // while the library writes, the lists wait for the end
+
+  function call(fn, args) { return PictarnDownloads.call(fn, args); }
+
+  function text(bytes) { return new TextDecoder().decode(bytes); }
+
+  function lines(bytes) {
+    return text(bytes).split('\n').filter(Boolean).map(function (l) { return l.split('\t'); });
+  }
+
+  function note(what) {
+    var p = document.getElementById('theme-note');
+    if (p) p.textContent = what;
+  }
+
+  function remember(key, value) {
+    try { localStorage.setItem(key, JSON.stringify(value)); } catch (err) { /* not kept */ }
+  }
+
+  function recall(key, fallback) {
+    try {
+      var v = JSON.parse(localStorage.getItem(key));
+      return v === null ? fallback : v;
+    } catch (err) {
+      return fallback;
+    }
+  }
+
+  function names(pattern) {
+    try {
+      return FS.readdir(DIR).filter(function (n) {
+        return pattern.test(n) && n.charAt(0) !== '.' && FS.isFile(FS.stat(DIR + '/' + n).mode);
+      }).sort();
+    } catch (err) {
+      return [];
+    }
+  }
+
+  // ---- bringing pointer files in -----------------------------------------------------------
+  // The stem a drawing made of `name` gets: at most 8 letters, digits, '_' and '-', as the
+  // editor's file names are.
+  function stemOf(name) {
+    var base = name.replace(/\\/g, '/').replace(/^.*\//, '').replace(/\.[^.]*$/, '');
+    return base.replace(/[^A-Za-z0-9_\-]/g, '').slice(0, 8) || 'pointer';
+  }
+
+  // The file `name` with `bytes`, read by the library as what its bytes say it is, into
+  // the directory. What was made, for the note under the file list.
+  function importFile(name, bytes) {
+    var path = '/tmp/pictarn-import';
+    FS.writeFile(path, bytes);
+    importing = true;
+    var report;
+    try {
+      report = call('_pictarn_web_import', [path, stemOf(name), DIR]);
+    } finally {
+      importing = false;
+      FS.unlink(path);
+    }
+    if (report instanceof Error) return name + ': ' + report.message;
+    var made = [], themeFile = '', left = '';
+    lines(report).forEach(function (f) {
+      if (f[0] === 'icn') {
+        made.push(f[1]);
+        drawings[f[1]] = { x: +f[2], y: +f[3], ms: +f[4], frames: f.slice(5) };
+      } else if (f[0] === 'theme') {
+        themeFile = f[1];
+      } else if (f[0] === 'left') {
+        left = f.slice(1).join(', ');
+      }
+    });
+    remember(DRAWINGS, drawings);
+    if (themeFile) show(themeFile);
+    else refresh();
+    var said = name + ': ' + (themeFile ? 'the theme ' + themeFile + ', ' : '') + made.length +
+               (made.length === 1 ? ' drawing ' : ' drawings ') + made.join(', ');
+    if (!themeFile && made.length) {
+      var d = drawings[made[0]];
+      said += ' (hot spot ' + d.x + ',' + d.y + (made.length > 1 ? ', ' + d.ms + ' ms a frame' : '') + ')';
+    }
+    return said + (left ? '; left out: ' + left : '');
+  }
+
+  // ---- the theme file ----------------------------------------------------------------------
+  // The theme file `file` of the directory as the library reads it, or an Error.
+  function read(file) {
+    var got = call('_pictarn_web_theme_read', [DIR + '/' + file]);
+    if (got instanceof Error) return got;
+    var t = { file: file, keys: [], roles: {} };
+    lines(got).forEach(function (f) {
+      if (f[0] === 'key') t.keys.push([f[1], f.slice(2).join('\t')]);
+      else if (f[0] === 'role') t.roles[f[1]] = { x: +f[2], y: +f[3], ms: +f[4], files: f.slice(5) };
+    });
+    return t;
+  }
+
+  function key(t, k) {
+    for (var i = 0; i < t.keys.length; ++i) if (t.keys[i][0] === k) return t.keys[i][1];
+    return '';
+  }
+
+  function setKey(t, k, v) {
+    for (var i = 0; i < t.keys.length; ++i)
+      if (t.keys[i][0] === k) {
+        t.keys[i][1] = v;
+        return;
+      }
+    t.keys.push([k, v]);
+  }
+
+  // The theme as the text of a theme file.
+  function themeText(t) {
+    var out = '# Made in Pictarn\'s web page.\n';
+    t.keys.forEach(function (kv) { if (kv[1] !== '') out += kv[0] + ' = ' + kv[1] + '\n'; });
+    roles.forEach(function (r) {
+      var d = t.roles[r];
+      if (!d || !d.files.length) return;
+      out += '\n[' + r + ']\nfiles = ' + d.files.join(' ') + '\nhotspot = ' + d.x + ',' + d.y + '\n';
+      if (d.files.length > 1) out += 'ms = ' + d.ms + '\n';
+    });
+    return out;
+  }
+
+  // Writes the theme shown as NAME.theme in the directory. The library's reading of it
+  // back, or an Error saying what is wrong with it.
+  function save() {
+    var name = key(theme, 'name');
+    if (!/^[A-Za-z0-9_][A-Za-z0-9._\-]{0,63}$/.test(name))
+      return new Error('the name may hold letters, digits, \'.\', \'_\' and \'-\' and starts with neither \'.\' nor \'-\'');
+    theme.file = name + '.theme';
+    FS.writeFile(DIR + '/' + theme.file, themeText(theme));
+    remember(CURRENT, theme.file);
+    return read(theme.file);
+  }
+
+  function changed() {
+    var back = save();
+    note(back instanceof Error ? back.message : '');
+  }
+
+  // ---- the Theme part of the page ----------------------------------------------------------
+  function element(tag, props, children) {
+    var e = document.createElement(tag);
+    Object.keys(props || {}).forEach(function (k) {
+      if (k === 'text') e.textContent = props[k];
+      else if (k === 'class') e.className = props[k];
+      else e.setAttribute(k, props[k]);
+    });
+    (children || []).forEach(function (c) { e.appendChild(c); });
+    return e;
+  }
+
+  function number(value, min, max, label, onChange) {
+    var input = element('input', { type: 'number', min: String(min), max: String(max), 'aria-label': label, title: label });
+    input.value = String(value);
+    input.addEventListener('change', function () {
+      var n = Number(input.value);
+      if (!Number.isInteger(n) || n < min || n > max) {
+        note(label + ': a whole number from ' + min + ' to ' + max);
+        return;
+      }
+      onChange(n);
+    });
+    return input;
+  }
+
+  function preview(file) {
+    var img = element('img', { class: 'preview', alt: '', width: '32', height: '32' });
+    var png = PictarnDownloads.convert(DIR + '/' + file, 'png', 2);
+    if (!(png instanceof Error)) {
+      var u = URL.createObjectURL(new Blob([png], { type: 'image/png' }));
+      previews.push(u);
+      img.src = u;
+    }
+    return img;
+  }
+
+  // A role's drawing `k`: a list of the stored icon files, '' for none (the role then
+  // comes from the theme inherited), for the first.
+  function chooser(role, k, icons) {
+    var d = theme.roles[role];
+    var select = element('select', { 'aria-label': role + ' frame ' + (k + 1), title: 'The drawing' });
+    if (k === 0) select.appendChild(element('option', { value: '', text: '(inherited)' }));
+    var current = d ? d.files[k] : '';
+    icons.concat(current && icons.indexOf(current) < 0 ? [current] : []).forEach(function (n) {
+      select.appendChild(element('option', { value: n, text: n }));
+    });
+    select.value = current || '';
+    select.addEventListener('change', function () {
+      var v = select.value;
+      if (!v) {
+        delete theme.roles[role];
+      } else {
+        var was = theme.roles[role];
+        var got = drawings[v];
+        if (!was) was = theme.roles[role] = { files: [v], x: got ? got.x : 0, y: got ? got.y : 0, ms: DEFAULT_MS };
+        was.files[k] = v;
+        // An imported drawing brings its hot spot, and the first of a pointer's frames the others.
+        if (got && k === 0) {
+          was.x = got.x;
+          was.y = got.y;
+          if (got.frames.length > 1 && got.frames[0] === v) {
+            was.files = got.frames.slice();
+            was.ms = got.ms;
+          }
+        }
+      }
+      changed();
+      render();
+    });
+    return select;
+  }
+
+  function roleRow(role, icons) {
+    var d = theme.roles[role];
+    var row = element('li', { 'data-role': role });
+    row.appendChild(element('span', { class: 'role', text: role }));
+    if (d && d.files.length) row.appendChild(preview(d.files[0]));
+    var frames = element('span', { class: 'frames' });
+    var count = d ? d.files.length : 1;
+    for (var k = 0; k < count; ++k) frames.appendChild(chooser(role, k, icons));
+    row.appendChild(frames);
+    if (!d) return row;
+    var add = element('button', { type: 'button', class: 'add', title: 'Another drawing, shown after these', text: '+' });
+    add.addEventListener('click', function () {
+      d.files.push(d.files[d.files.length - 1]);
+      changed();
+      render();
+    });
+    row.appendChild(add);
+    if (d.files.length > 1) {
+      var less = element('button', { type: 'button', class: 'less', title: 'Without the last drawing', text: '-' });
+      less.addEventListener('click', function () {
+        d.files.pop();
+        changed();
+        render();
+      });
+      row.appendChild(less);
+    }
+    var spot = element('span', { class: 'hotspot', title: 'The hot spot: column and row of its cell' }, [
+      document.createTextNode(' @'),
+      number(d.x, 0, CELLS - 1, role + ' hot spot column', function (n) { d.x = n; changed(); }),
+      document.createTextNode(','),
+      number(d.y, 0, CELLS - 1, role + ' hot spot row', function (n) { d.y = n; changed(); }),
+    ]);
+    row.appendChild(spot);
+    if (d.files.length > 1) {
+      row.appendChild(element('span', { class: 'ms' }, [
+        document.createTextNode(' /'),
+        number(d.ms, MIN_MS, MAX_MS, role + ' frame time in ms', function (n) { d.ms = n; changed(); }),
+        document.createTextNode(' ms'),
+      ]));
+    }
+    return row;
+  }
+
+  function render() {
+    var list = document.getElementById('theme-roles');
+    if (!list || !theme) return;
+    previews.forEach(function (u) { URL.revokeObjectURL(u); });
+    previews = [];
+    var icons = names(/\.icn$/i);
+    shownNames = icons.join('\n');
+    list.textContent = '';
+    roles.forEach(function (r) { list.appendChild(roleRow(r, icons)); });
+    document.getElementById('theme-name').value = key(theme, 'name');
+    document.getElementById('theme-inherits').value = key(theme, 'inherits');
+    var files = document.getElementById('theme-file');
+    files.textContent = '';
+    names(/\.theme$/).forEach(function (n) { files.appendChild(element('option', { value: n, text: n })); });
+    files.value = theme.file;
+  }
+
+  // Shows the theme file `file` of the directory; false, saying why, when it cannot be read.
+  function show(file) {
+    var t = read(file);
+    if (t instanceof Error) {
+      note(file + ': ' + t.message);
+      return false;
+    }
+    theme = t;
+    remember(CURRENT, file);
+    note('');
+    render();
+    return true;
+  }
+
+  // The directory changed: the role lists are made again when its icon files did.
+  function refresh() {
+    if (theme && !importing && names(/\.icn$/i).join('\n') !== shownNames) render();
+  }
+
+  function download(a, e) {
+    var back = save();
+    if (back instanceof Error) {
+      e.preventDefault();
+      note(back.message);
+      return;
+    }
+    render();
+    var zip = call('_pictarn_web_theme_zip', [DIR + '/' + theme.file]);
+    if (zip instanceof Error) {
+      e.preventDefault();
+      note(theme.file + ': ' + zip.message);
+      return;
+    }
+    note('');
+    PictarnDownloads.offerDownload(a, zip, key(theme, 'name') + '.zip', 'application/zip');
+  }
+
+  // The Theme part, once the directory is there: the theme last shown, else the shipped one
+  // (copied in with the samples).
+  function start(dir, shipped) {
+    DIR = dir;
+    var got = call('_pictarn_web_roles', []);
+    roles = got instanceof Error ? [] : lines(got).map(function (f) { return f[0]; });
+    drawings = recall(DRAWINGS, {});
+    var name = document.getElementById('theme-name');
+    var inherits = document.getElementById('theme-inherits');
+    var files = document.getElementById('theme-file');
+    var button = document.getElementById('theme-download');
+    if (!name || !inherits || !files || !button) return;
+    name.addEventListener('change', function () { setKey(theme, 'name', name.value.trim()); changed(); render(); });
+    inherits.addEventListener('change', function () { setKey(theme, 'inherits', inherits.value.trim()); changed(); });
+    files.addEventListener('change', function () { show(files.value); });
+    button.addEventListener('click', function (e) { download(button, e); });
+    var last = recall(CURRENT, '');
+    if (last && FS.analyzePath(DIR + '/' + last).exists && show(last)) return;
+    if (shipped && show(shipped)) return;
+    theme = { file: 'Mine.theme', keys: [['name', 'Mine'], ['inherits', 'Pictarn']], roles: {} };
+    render();
+  }
+
+  return { start: start, importFile: importFile, refresh: refresh };
+})();
