@@ -79,8 +79,9 @@ Commands:
       A pointer theme of the drawings, one a role, in their own colours (--mono:
       white, as the Apply pointer). @X,Y is the role's hot spot in cells, by
       default 5,0. OUTDIR/NAME/ is the theme for X11 and Wayland desktops (every
-      role at the Xcursor sizes, under each name programs ask for; roles not
-      drawn come from THEME, by default Adwaita). OUTDIR/NAME-windows/ holds a
+      role at the Xcursor sizes, under each name programs ask for; a role not
+      drawn takes the drawing of the role nearest in meaning, and only what has
+      none comes from THEME, by default Pictarn). OUTDIR/NAME-windows/ holds a
       .cur file a role (the .cur sizes) and install.inf, which registers the
       pointer scheme NAME. --zip also packs both into OUTDIR/NAME.zip. Earlier
       outputs of the same names are replaced. NAME: letters, digits, '.', '_'
@@ -156,7 +157,7 @@ struct Arguments {
     bool nearest = false;
     bool mono = false;
     bool zip = false;
-    std::string inherits = "Adwaita";
+    std::string inherits;  // none given: Pictarn's own theme
 };
 
 // A whole number from lo to hi written in plain decimal digits, or -1.
@@ -315,7 +316,7 @@ int run_theme(const Arguments& a) {
     namespace fs = std::filesystem;
     ThemeRequest request;
     request.name = a.files[0];
-    request.inherits = a.inherits;
+    if (!a.inherits.empty()) request.inherits = a.inherits;
     request.mono = a.mono;
     const std::string& outdir = a.files[1];
     if (!good_theme_name(request.name, false))
@@ -373,7 +374,7 @@ int run_theme(const Arguments& a) {
     for (const Drawn& s : drawn) {
         DrawnRole d;
         d.role = s.role;
-        read_icn(s.file, d.picture);
+        read_icn(s.file, d.frames.emplace_back().picture);
         d.hot_x = s.hot_x;
         d.hot_y = s.hot_y;
         request.roles.push_back(d);
