@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "pointers/animation.h"
+#include "pointers/import_commands.h"
 #include "pointers/pointer_files.h"
 #include "platform/binfile.h"
 #include "records/icon_record.h"
@@ -84,6 +85,19 @@ Commands:
       ... pixels), so that no cell is lost. The hot spot is column 5, row 0 of
       the picture unless given (X and Y from 0 to 15); at each size it is the
       pixel at the top left of its cell.
+  from-cur IN.cur OUT.icn
+  from-ani IN.ani OUTDIR_OR_PREFIX
+  from-xcursor IN OUT.icn
+      An existing pointer into a drawing: one .icn a frame (OUT.icn for a still
+      pointer; PREFIX-1.icn, PREFIX-2.icn, ... for the frames of an animation,
+      each printed with its time in ms), and the hot spot printed in cells. The
+      page used is the one that divides best into 16 x 16 cells: a side that is
+      a multiple of 16 first, the smallest such; else the largest page. Cell i
+      takes pixels i*N/16 to (i+1)*N/16-1 (rounded down), as to-cur and
+      to-xcursor scale; it is drawn where half or more of its pixels are
+      opaque or its centre pixel is, so that thin lines stay, in the drawing
+      colour (1 to 15) most of its pixels are nearest to, the darker on a tie.
+      A pixel that inverts the screen counts as the colour it shows on white.
   theme NAME OUTDIR ROLE=FILE.icn[@X,Y]... [--mono] [--inherits THEME] [--zip]
       A pointer theme of the drawings, one a role, in their own colours (--mono:
       white, as the Apply pointer). @X,Y is the role's hot spot in cells, by
@@ -148,6 +162,9 @@ const std::vector<Command> kCommands = {
     {"to-cur", "FILE.icn OUT.cur", 2, false, {"--hotspot", "--colour", "--size", "--sizes"}},
     {"to-xcursor", "F1.icn[,F2.icn...] OUT", 2, false, {"--hotspot", "--colour", "--size", "--sizes", "--ms"}},
     {"to-ani", "F1.icn[,F2.icn...] OUT.ani", 2, false, {"--hotspot", "--colour", "--size", "--sizes", "--ms"}},
+    {"from-cur", "IN.cur OUT.icn", 2, false, {}},
+    {"from-ani", "IN.ani OUTDIR_OR_PREFIX", 2, false, {}},
+    {"from-xcursor", "IN OUT.icn", 2, false, {}},
     {"theme", "NAME OUTDIR ROLE=FILE.icn[@X,Y]...", 3, true, {"--mono", "--inherits", "--zip"}},
 };
 
@@ -444,6 +461,10 @@ int run(const Arguments& a) {
     const std::string name = a.command->name;
     if (name == "theme") return run_theme(a);
     const std::string& in = a.files[0];
+    if (name.rfind("from-", 0) == 0 && name != "from-png") {
+        pictarn_icon::run_from_pointer(name, in, a.files[1]);
+        return 0;
+    }
 
     if (name == "from-png") {
         const std::string& out = a.files[1];
@@ -515,6 +536,9 @@ int main(int argc, char** argv) {
     }
     try {
         return run(parse(args));
+    } catch (const pictarn_icon::CommandFailure& e) {
+        std::fprintf(stderr, "pictarn-icon: %s\n", e.message.c_str());
+        return e.status;
     } catch (const Exit& e) {
         std::fprintf(stderr, "pictarn-icon: %s\n", e.message.c_str());
         // An unknown option is followed by the short form of the usage.

@@ -1,0 +1,30 @@
+// pictarn-icon's commands that bring existing pointers in: from-cur, from-ani and
+// from-xcursor (and the whole-theme import). Kept apart from the command line's parsing
+// in pictarn_icon.cpp, which calls them with their operands.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace pictarn_icon {
+
+// Why a command stopped: status 1 (a file could not be read or written, or was refused)
+// or 2 (a wrong command line), and the one line to print.
+struct CommandFailure {
+    int status;
+    std::string message;
+};
+
+// The largest input file read whole into memory (a pointer file or a theme's zip).
+constexpr uintmax_t kMaxInputBytes = 64u << 20;
+
+// The bytes of the file `path`, at most kMaxInputBytes; throws CommandFailure.
+std::vector<uint8_t> read_input(const std::string& path);
+
+// from-cur IN OUT.icn, from-ani IN OUTDIR_OR_PREFIX, from-xcursor IN OUT: the drawings
+// written, and what was found (frames and their times, the hot spot) printed on standard
+// output. Throws CommandFailure.
+void run_from_pointer(const std::string& command, const std::string& in, const std::string& out);
+
+}  // namespace pictarn_icon
