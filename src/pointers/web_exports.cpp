@@ -8,6 +8,7 @@
 // out (web_exports.h).
 #include <emscripten.h>
 
+#include <array>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -82,6 +83,16 @@ EMSCRIPTEN_KEEPALIVE int pictarn_web_to_cur(const char* path) {
     std::string why;
     if (!pictarn_web::read_icn(path, record, why)) return pictarn_web::failed(why);
     return pictarn_web::made(build_cur(record, kApplyHotX, kApplyHotY, false, kCurSizes));
+}
+
+// Room for the page's string argument `index` (0 to 7) of the next call, `size` bytes with
+// its terminating 0, for the page to write into.
+EMSCRIPTEN_KEEPALIVE char* pictarn_web_argument(int index, int size) {
+    static std::array<std::vector<char>, 8> arguments;
+    if (index < 0 || index >= static_cast<int>(arguments.size()) || size < 1) return nullptr;
+    std::vector<char>& room = arguments[static_cast<size_t>(index)];
+    room.assign(static_cast<size_t>(size), '\0');
+    return room.data();
 }
 
 EMSCRIPTEN_KEEPALIVE const uint8_t* pictarn_web_converted() { return result.data(); }

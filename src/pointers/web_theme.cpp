@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "pointers/import_commands.h"
 #include "pointers/pointer_files.h"
+#include "pointers/readers.h"
 #include "pointers/web_exports.h"
 #include "records/icon_record.h"
 
@@ -36,9 +38,35 @@ struct Report {
     }
 };
 
-bool starts_with(const std::vector<uint8_t>& bytes, const char* magic, size_t at = 0) {
+bool starts_with(const std::vector<uint8_t>& bytes, const char* magic) {
     const size_t n = std::strlen(magic);
-    return bytes.size() >= at + n && std::memcmp(bytes.data() + at, magic, n) == 0;
+    return bytes.size() >= n && std::memcmp(bytes.data(), magic, n) == 0;
+}
+
+// A PNG of 16 x 16 pixels, as `from-png IN OUT --nearest` reads it: any colour type and
+// depth, each pixel the nearest of the 16 colours.
+bool import_png(const std::string& path, ImportedPointer& pointer, std::string& error) {
+    uint8_t rgba[kCells * kCells * 4];
+    uint32_t width = 0, height = 0;
+    if (read_png16(path, rgba, width, height, error) != PngRead::ok) return false;
+    PointerFrame frame;
+    if (!record_from_rgba(rgba, true, frame.picture, error)) return false;
+    pointer.frames = {frame};
+    pointer.hot_x = kApplyHotX;
+    pointer.hot_y = kApplyHotY;
+    return true;
+}
+
+// The names of a pointer's drawings in the editor's directory, which takes names of at
+// most 8 characters and ".icn": `stem` for one; for several, as much of `stem` as leaves
+// room for "-1", "-2", ... after it.
+std::vector<std::string> drawing_names(const std::string& stem, size_t count) {
+    if (count == 1) return {stem + ".icn"};
+    const size_t digits = std::to_string(count).size();
+    const std::string base = stem.substr(0, 8 - 1 - digits);
+    std::vector<std::string> names;
+    for (size_t i = 1; i <= count; ++i) names.push_back(base + "-" + std::to_string(i) + ".icn");
+    return names;
 }
 
 }  // namespace
@@ -51,5 +79,34 @@ EMSCRIPTEN_KEEPALIVE int pictarn_web_roles() {
     for (const Role& r : pointer_roles()) text += r.name + '\n';
     return pictarn_web::made(text_bytes(text));
 }
+
+// The file at `path` brought into the folder `outdir`, told by its bytes: a .cur, .ani or
+// X11 cursor file, or a 16 x 16 PNG, becomes drawings named after `stem` (one a frame); a
+// theme zip becomes a folder of drawings with its theme file. What was made, as Report's
+// lines, or -1.
+EMSCRIPTEN_KEEPALIVE int pictarn_web_import(const char* path, const char* stem, const char* outdir) {
+    try {
+        const std::vector<uint8_t> bytes = read_input(path);
+        std::string error;
+        ImportedPointer pointer;
+        const bool ok = starts_with(bytes, "\x89PNG\r\n\x1a\n") ? import_png(path, pointer, error)
+                                                                 : import_pointer(bytes.data(), bytes.size(), pointer, error);
+        if (!ok) return pictarn_web::failed(error);
+        const std::vector<std::string> names = drawing_names(stem, pointer.frames.size());
+        Report report;
+        for (size_t i = 0; i < names.size(); ++i)
+            if (!write_icn_whole(std::string(outdir) + "/" + names[i], pointer.frames[i].picture, error))
+                return pictarn_web::failed(error);
+        for (size_t i = 0; i < names.size(); ++i)
+            report.drawing(names[i], pointer.hot_x, pointer.hot_y, pointer.frames[i].ms, names);
+        return pictarn_web::made(text_bytes(report.text));
+    } catch (const CommandFailure& f) {
+        return pictarn_web::failed(f.message);
+    }
+}
+
+// TEMPORARY until the theme file reader is merged.
+EMSCRIPTEN_KEEPALIVE int pictarn_web_theme_read(const char*) { return pictarn_web::failed("no theme file reader yet"); }
+EMSCRIPTEN_KEEPALIVE int pictarn_web_theme_zip(const char*) { return pictarn_web::failed("no theme file reader yet"); }
 
 }  // extern "C"

@@ -141,6 +141,22 @@ function stored(name) {
   return until(`${name} stored`, (s) => s.files.includes(name) && !s.syncing && s.syncs > 0);
 }
 
+// The bytes of a file of the editor's directory.
+async function storedBytes(name) {
+  return Buffer.from(await page.evaluate((n) => window.pictarnPage.readFile(n), name));
+}
+
+// Waits until the note `selector` matches `pattern`: a note is written once its files are.
+async function noteSays(selector, pattern, timeout = 10000) {
+  const end = Date.now() + timeout;
+  for (;;) {
+    const text = await page.textContent(selector);
+    if (pattern.test(text)) return text;
+    if (Date.now() > end) assert.fail(`${selector} says '${text}', not ${pattern}`);
+    await page.waitForTimeout(25);
+  }
+}
+
 async function load(how) {
   const started = Date.now();
   await how();
@@ -279,6 +295,43 @@ describe('the editor in a web page', { timeout: 120000 }, () => {
     assert.ok(cur.bytes.equals(native('to-cur')), 'the .cur differs');
     assert.equal(cur.bytes.readUInt16LE(4), 5, 'five pages');
     figures.curBytes = cur.bytes.length;
+  });
+
+  // The native program's outputs, made in `out`: `args` with the names of files there.
+  const nativeRun = (...args) => execFileSync(pictarnIcon, args, { cwd: out, encoding: 'utf8' });
+
+  test("a chosen .cur, .ani or X11 cursor comes in as the drawings pictarn-icon's readers make of it", async () => {
+    const hand = path.join(out, 'hand.icn');  // the page's own sample, downloaded above
+    assert.ok(fs.existsSync(hand));
+    // Written from the sample and from two other samples by the native program, at sizes
+    // that are and are not multiples of 16, with a hot spot that is not the default.
+    const cases = [
+      { file: 'Hand cursor.cur', make: ['to-cur', 'hand.icn', 'Hand cursor.cur', '--sizes', '24,48', '--hotspot', '3,2'],
+        read: ['from-cur', 'Hand cursor.cur', 'native-cur.icn'], page: ['Handcurs.icn'], native: ['native-cur.icn'] },
+      { file: 'spin.ani', make: ['to-ani', 'hand.icn,native-cur.icn', 'spin.ani', '--ms', '250', '--hotspot', '7,7'],
+        read: ['from-ani', 'spin.ani', 'native-spin'], page: ['spin-1.icn', 'spin-2.icn'],
+        native: ['native-spin-1.icn', 'native-spin-2.icn'] },
+      { file: 'left_ptr', make: ['to-xcursor', 'hand.icn', 'left_ptr', '--hotspot', '1,1'],
+        read: ['from-xcursor', 'left_ptr', 'native-x11.icn'], page: ['left_ptr.icn'], native: ['native-x11.icn'] },
+    ];
+    for (const c of cases) {
+      nativeRun(...c.make);
+      const said = nativeRun(...c.read);
+      await page.setInputFiles('#upload', { name: c.file, mimeType: 'application/octet-stream',
+                                            buffer: fs.readFileSync(path.join(out, c.file)) });
+      for (const name of c.page) await stored(name);
+      const hot = /hot spot (\d+,\d+)/.exec(said)[1];
+      await noteSays('#file-note', new RegExp(`^${c.file}: .*hot spot ${hot}`));
+      for (let k = 0; k < c.page.length; ++k) {
+        assert.ok((await storedBytes(c.page[k])).equals(fs.readFileSync(path.join(out, c.native[k]))), `${c.file}: ${c.page[k]} differs`);
+      }
+    }
+  });
+
+  test('a file that is no pointer the page reads is refused, saying why', async () => {
+    await page.setInputFiles('#upload', { name: 'notes.txt', mimeType: 'text/plain', buffer: Buffer.from('not a pointer\n') });
+    await noteSays('#file-note', /^notes\.txt: /);
+    assert.ok(!(await state()).files.includes('notes.icn'));
   });
 
   test('a file that cannot be converted, or a scale out of range, downloads nothing and says why', async () => {

@@ -10,25 +10,24 @@ var PictarnDownloads = (function () {
   var url = '';                       // the one converted file offered at a time
 
   // Calls the library's export `fn` (web_exports.cpp and beside it) with `args`: strings
-  // are passed as C strings, numbers as they are. The bytes it made, or an Error saying why
-  // there are none.
+  // are passed as C strings, each in a buffer of the program's own (pictarn_web_argument),
+  // numbers as they are. The bytes it made, or an Error saying why there are none.
   function call(fn, args) {
-    var stack = stackSave();
-    try {
-      var cArgs = args.map(function (a) {
-        if (typeof a !== 'string') return a;
+    var cArgs = [];
+    for (var i = 0; i < args.length; ++i) {
+      var a = args[i];
+      if (typeof a === 'string') {
         var size = lengthBytesUTF8(a) + 1;
-        var at = stackAlloc(size);
-        stringToUTF8(a, at, size);
-        return at;
-      });
-      var n = Module[fn].apply(null, cArgs);
-      if (n < 0) return new Error(UTF8ToString(Module._pictarn_web_convert_error()));
-      var at = Module._pictarn_web_converted();
-      return HEAPU8.slice(at, at + n);  // read after the call: memory may have grown
-    } finally {
-      stackRestore(stack);
+        var cString = Module._pictarn_web_argument(i, size);
+        stringToUTF8(a, cString, size);
+        a = cString;
+      }
+      cArgs.push(a);
     }
+    var n = Module[fn].apply(null, cArgs);
+    if (n < 0) return new Error(UTF8ToString(Module._pictarn_web_convert_error()));
+    var at = Module._pictarn_web_converted();
+    return HEAPU8.slice(at, at + n);  // read after the call: memory may have grown
   }
 
   // The file at `path` converted: 'png' at `scale`, or 'cur'.

@@ -498,6 +498,8 @@ var PictarnPage = (function () {
 
   window.pictarnPage = {
     state: function () { return JSON.parse(JSON.stringify(state)); },
+    // The bytes of the file `name` of the editor's directory, as numbers.
+    readFile: function (name) { return Array.from(FS.readFile(DIR + '/' + name)); },
   };
 
   return { startDisplay: startDisplay, openFiles: openFiles, wait: wait, present: present, tone: tone,

@@ -65,20 +65,45 @@ var PictarnTheme = (function () {
     return base.replace(/[^A-Za-z0-9_\-]/g, '').slice(0, 8) || 'pointer';
   }
 
+  // Moves what is in the folder `from` and below it into the folder `to` (or, without `to`,
+  // drops it), and removes `from`.
+  function moveInto(from, to) {
+    FS.readdir(from).forEach(function (n) {
+      if (n === '.' || n === '..') return;
+      var a = from + '/' + n, b = to && to + '/' + n;
+      if (FS.isDir(FS.stat(a).mode)) {
+        if (b && !FS.analyzePath(b).exists) FS.mkdir(b);
+        moveInto(a, b);
+      } else {
+        if (b) FS.writeFile(b, FS.readFile(a));
+        FS.unlink(a);
+      }
+    });
+    FS.rmdir(from);
+  }
+
   // The file `name` with `bytes`, read by the library as what its bytes say it is, into
-  // the directory. What was made, for the note under the file list.
+  // the directory. What was made, for the note under the file list. The library writes
+  // into a folder of the page's memory first: the directory's files are synchronised with
+  // the browser's storage, which a call from the page cannot wait for.
   function importFile(name, bytes) {
-    var path = '/tmp/pictarn-import';
+    var path = '/tmp/' + stemOf(name) + '-' + Date.now();
+    var staged = path + '.out';
     FS.writeFile(path, bytes);
+    FS.mkdir(staged);
     importing = true;
     var report;
     try {
-      report = call('_pictarn_web_import', [path, stemOf(name), DIR]);
+      report = call('_pictarn_web_import', [path, stemOf(name), staged]);
     } finally {
+      moveInto(staged, report instanceof Uint8Array ? DIR : '');
       importing = false;
       FS.unlink(path);
     }
-    if (report instanceof Error) return name + ': ' + report.message;
+    if (report instanceof Error) {
+      var why = report.message.split(path + ': ').join('').split(path).join(name);
+      return name + ': ' + why;
+    }
     var made = [], themeFile = '', left = '';
     lines(report).forEach(function (f) {
       if (f[0] === 'icn') {
