@@ -31,3 +31,12 @@ target_compile_definitions(pictarn_icon_png_test PRIVATE
 target_link_libraries(pictarn_icon_png_test PRIVATE ZLIB::ZLIB GTest::gtest_main)
 add_dependencies(pictarn_icon_png_test pictarn-icon peak_of)
 gtest_discover_tests(pictarn_icon_png_test DISCOVERY_TIMEOUT 60)
+
+# pictarn-icon's pointer readers on hostile files built from good ones, measured the same way.
+add_executable(pictarn_icon_hostile_test ${CMAKE_CURRENT_LIST_DIR}/pictarn_icon_hostile_test.cpp)
+target_compile_definitions(pictarn_icon_hostile_test PRIVATE
+  PICTARN_ICON_BIN="$<TARGET_FILE:pictarn-icon>"
+  PEAK_OF_BIN="$<TARGET_FILE:peak_of>")
+target_link_libraries(pictarn_icon_hostile_test PRIVATE pictarn_pointers ZLIB::ZLIB GTest::gtest_main)
+add_dependencies(pictarn_icon_hostile_test pictarn-icon peak_of)
+gtest_discover_tests(pictarn_icon_hostile_test DISCOVERY_TIMEOUT 60)
