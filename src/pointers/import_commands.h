@@ -7,14 +7,9 @@
 #include <string>
 #include <vector>
 
-namespace pictarn_icon {
+#include "pointers/theme_command.h"  // CommandFailure
 
-// Why a command stopped: status 1 (a file could not be read or written, or was refused)
-// or 2 (a wrong command line), and the one line to print.
-struct CommandFailure {
-    int status;
-    std::string message;
-};
+namespace pictarn_icon {
 
 // The largest input file read whole into memory (a pointer file or a theme's zip).
 constexpr uintmax_t kMaxInputBytes = 64u << 20;

@@ -231,6 +231,11 @@ bool import_cur(const uint8_t* data, size_t size, ImportedPointer& pointer, std:
     }
     ReadImage image;
     if (!read_cur_page(data, size, pages[static_cast<size_t>(best)].index, image, error)) return false;
+    if (image.width < kCells || image.height < kCells) {  // its directory said otherwise
+        error = say("the page picked is %llu x %llu pixels, fewer than 16 a side", static_cast<unsigned>(image.width),
+                    static_cast<unsigned>(image.height));
+        return false;
+    }
     pointer.frames.assign(1, PointerFrame{});
     record_from_image(image, pointer.frames[0].picture, pointer.hot_x, pointer.hot_y);
     pointer.page_width = image.width;
