@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "pointers/animation.h"
 #include "pointers/pointer_files.h"
 #include "platform/binfile.h"
 #include "records/icon_record.h"
@@ -66,9 +67,17 @@ Commands:
       drawn and transparent where it is 0, as the editor's Apply pointer, or in
       the picture's colours with --colour. A 16 page (--size 16) is the Apply
       pointer at 1 bit per pixel, or the 16 colours at 4 bits with --colour.
-  to-xcursor FILE.icn OUT [--hotspot X,Y] [--colour] [--size N]... [--sizes LIST]
+  to-xcursor F1.icn[,F2.icn...] OUT [--ms MS] [--hotspot X,Y] [--colour]
+             [--size N]... [--sizes LIST]
       The same pointer as an X11 cursor file with an image for each size: by
-      default 24, 28, 32, 40, 48, 56, 64, 72, 80, 88 and 96.
+      default 24, 28, 32, 40, 48, 56, 64, 72, 80, 88 and 96. Several drawings,
+      comma between, make an animated pointer: each shown MS milliseconds in turn
+      (16 to 10000, default 100), one image a drawing at every size.
+  to-ani F1.icn[,F2.icn...] OUT.ani [--ms MS] [--hotspot X,Y] [--colour]
+         [--size N]... [--sizes LIST]
+      A Windows animated cursor: each drawing a frame shown MS milliseconds,
+      stored as whole jiffies of 1/60 s (rounded, at least 1); each frame a
+      cursor of the to-cur sizes and pages.
       Sizes: --size N (given again for more) and --sizes N,N,...; each a whole
       number from 16 to 256. The picture is scaled by nearest neighbour: each
       cell becomes a block of N/16 pixels, rounded down or up (at 24: 1, 2, 1, 2,
@@ -79,8 +88,9 @@ Commands:
       A pointer theme of the drawings, one a role, in their own colours (--mono:
       white, as the Apply pointer). @X,Y is the role's hot spot in cells, by
       default 5,0. OUTDIR/NAME/ is the theme for X11 and Wayland desktops (every
-      role at the Xcursor sizes, under each name programs ask for; roles not
-      drawn come from THEME, by default Adwaita). OUTDIR/NAME-windows/ holds a
+      role at the Xcursor sizes, under each name programs ask for; a role not
+      drawn takes the drawing of the role nearest in meaning, and only what has
+      none comes from THEME, by default Pictarn). OUTDIR/NAME-windows/ holds a
       .cur file a role (the .cur sizes) and install.inf, which registers the
       pointer scheme NAME. --zip also packs both into OUTDIR/NAME.zip. Earlier
       outputs of the same names are replaced. NAME: letters, digits, '.', '_'
@@ -136,13 +146,14 @@ const std::vector<Command> kCommands = {
     {"to-png", "FILE.icn OUT.png", 2, false, {"--scale"}},
     {"from-png", "IN.png OUT.icn", 2, false, {"--nearest"}},
     {"to-cur", "FILE.icn OUT.cur", 2, false, {"--hotspot", "--colour", "--size", "--sizes"}},
-    {"to-xcursor", "FILE.icn OUT", 2, false, {"--hotspot", "--colour", "--size", "--sizes"}},
+    {"to-xcursor", "F1.icn[,F2.icn...] OUT", 2, false, {"--hotspot", "--colour", "--size", "--sizes", "--ms"}},
+    {"to-ani", "F1.icn[,F2.icn...] OUT.ani", 2, false, {"--hotspot", "--colour", "--size", "--sizes", "--ms"}},
     {"theme", "NAME OUTDIR ROLE=FILE.icn[@X,Y]...", 3, true, {"--mono", "--inherits", "--zip"}},
 };
 
 bool takes_value(const std::string& option) {
     return option == "--scale" || option == "--hotspot" || option == "--size" ||
-           option == "--sizes" || option == "--inherits";
+           option == "--sizes" || option == "--inherits" || option == "--ms";
 }
 
 struct Arguments {
@@ -156,12 +167,13 @@ struct Arguments {
     bool nearest = false;
     bool mono = false;
     bool zip = false;
-    std::string inherits = "Adwaita";
+    std::string inherits;  // none given: Pictarn's own theme
+    int ms = pictarn_icon::kDefaultFrameMs;
 };
 
 // A whole number from lo to hi written in plain decimal digits, or -1.
 int parse_number(const std::string& text, int lo, int hi) {
-    if (text.empty() || text.size() > 4) return -1;
+    if (text.empty() || text.size() > 5) return -1;
     int v = 0;
     for (const char ch : text) {
         if (ch < '0' || ch > '9') return -1;
@@ -246,6 +258,10 @@ Arguments parse(const std::vector<std::string>& args) {
         } else if (arg == "--hotspot") {
             if (!parse_hot_spot(value, a.hot_x, a.hot_y))
                 usage_error("--hotspot needs X,Y with X and Y from 0 to 15, not '" + value + "'");
+        } else if (arg == "--ms") {
+            a.ms = parse_number(value, pictarn_icon::kMinFrameMs, pictarn_icon::kMaxFrameMs);
+            if (a.ms < 0)
+                usage_error("--ms needs a whole number from 16 to 10000, not '" + value + "'");
         } else if (arg == "--colour") {
             a.colour = true;
         } else if (arg == "--nearest") {
@@ -315,7 +331,7 @@ int run_theme(const Arguments& a) {
     namespace fs = std::filesystem;
     ThemeRequest request;
     request.name = a.files[0];
-    request.inherits = a.inherits;
+    if (!a.inherits.empty()) request.inherits = a.inherits;
     request.mono = a.mono;
     const std::string& outdir = a.files[1];
     if (!good_theme_name(request.name, false))
@@ -373,7 +389,7 @@ int run_theme(const Arguments& a) {
     for (const Drawn& s : drawn) {
         DrawnRole d;
         d.role = s.role;
-        read_icn(s.file, d.picture);
+        read_icn(s.file, d.frames.emplace_back().picture);
         d.hot_x = s.hot_x;
         d.hot_y = s.hot_y;
         request.roles.push_back(d);
@@ -388,6 +404,38 @@ int run_theme(const Arguments& a) {
     }
     std::string error;
     written(write_tree(outdir, entries, error), error);
+    return 0;
+}
+
+// to-xcursor and to-ani: one drawing or several, comma between (a name that is itself an
+// existing file is one drawing, commas and all), each shown a.ms in turn.
+int run_frames(const Arguments& a) {
+    using namespace pictarn_icon;
+    const std::string& list = a.files[0];
+    const std::string& out = a.files[1];
+    std::vector<std::string> names;
+    std::error_code ec;
+    if (std::filesystem::exists(list, ec)) {
+        names.push_back(list);
+    } else {
+        size_t from = 0;
+        for (size_t comma; (comma = list.find(',', from)) != std::string::npos; from = comma + 1)
+            names.push_back(list.substr(from, comma - from));
+        names.push_back(list.substr(from));
+    }
+    std::vector<PointerFrame> frames(names.size());
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (names[i].empty()) usage_error("'" + list + "' names an empty drawing");
+        refuse_input_as_output(names[i], out);
+        read_icn(names[i], frames[i].picture);
+        frames[i].ms = a.ms;
+    }
+    std::string error;
+    const std::vector<uint8_t> bytes =
+        a.command->name == std::string("to-ani")
+            ? build_ani(frames, a.hot_x, a.hot_y, a.colour, sizes_or(a, kCurSizes))
+            : build_xcursor_frames(frames, a.hot_x, a.hot_y, a.colour, sizes_or(a, kXcursorSizes));
+    written(write_whole(out, bytes, error), error);
     return 0;
 }
 
@@ -418,6 +466,8 @@ int run(const Arguments& a) {
         return 0;
     }
 
+    if (name == "to-xcursor" || name == "to-ani") return run_frames(a);
+
     icon_record record{};
     read_icn(in, record);
 
@@ -443,10 +493,6 @@ int run(const Arguments& a) {
         const std::vector<uint8_t> cur =
             build_cur(record, a.hot_x, a.hot_y, a.colour, sizes_or(a, kCurSizes));
         written(write_whole(out, cur, error), error);
-    } else {  // to-xcursor
-        const std::vector<uint8_t> xcursor =
-            build_xcursor(record, a.hot_x, a.hot_y, a.colour, sizes_or(a, kXcursorSizes));
-        written(write_whole(out, xcursor, error), error);
     }
     return 0;
 }
