@@ -6,6 +6,7 @@
 #include <signal.h>
 
 #include "pictarn_icon_fixture.h"
+#include "pointers/theme.h"
 
 namespace {
 

@@ -27,7 +27,11 @@
 #include <vector>
 
 #include "pointers/animation.h"
+#include "pointers/icn_io.h"
 #include "pointers/pointer_files.h"
+#include "pointers/theme.h"
+#include "pointers/theme_command.h"
+#include "pointers/theme_file.h"
 #include "platform/binfile.h"
 #include "records/icon_record.h"
 
@@ -84,17 +88,28 @@ Commands:
       ... pixels), so that no cell is lost. The hot spot is column 5, row 0 of
       the picture unless given (X and Y from 0 to 15); at each size it is the
       pixel at the top left of its cell.
-  theme NAME OUTDIR ROLE=FILE.icn[@X,Y]... [--mono] [--inherits THEME] [--zip]
-      A pointer theme of the drawings, one a role, in their own colours (--mono:
-      white, as the Apply pointer). @X,Y is the role's hot spot in cells, by
-      default 5,0. OUTDIR/NAME/ is the theme for X11 and Wayland desktops (every
-      role at the Xcursor sizes, under each name programs ask for; a role not
-      drawn takes the drawing of the role nearest in meaning, and only what has
-      none comes from THEME, by default Pictarn). OUTDIR/NAME-windows/ holds a
-      .cur file a role (the .cur sizes) and install.inf, which registers the
-      pointer scheme NAME. --zip also packs both into OUTDIR/NAME.zip. Earlier
-      outputs of the same names are replaced. NAME: letters, digits, '.', '_'
-      and '-'. Roles:
+  theme NAME OUTDIR ROLE=F1.icn[,F2.icn...][@X,Y][/MS]... [OPTIONS]
+  theme FILE.theme OUTDIR [OPTIONS]
+      Options: [--mono] [--inherits THEME] [--size N]... [--sizes LIST] [--zip]
+               [--write-theme FILE] [--install] [--use]
+      A pointer theme of the drawings, one role each, in their own colours
+      (--mono: white, as the Apply pointer). @X,Y is the role's hot spot in
+      cells, by default 5,0; several drawings, comma between, are shown in turn,
+      each MS milliseconds (16 to 10000, default 100). FILE.theme describes the
+      same in a file (see the manual). OUTDIR/NAME/ is the theme for X11 and
+      Wayland desktops (every role at the Xcursor sizes, under each name
+      programs ask for; a role not drawn takes the drawing of the role nearest
+      in meaning, and only what has none comes from THEME, by default Pictarn).
+      OUTDIR/NAME-windows/ holds a .cur file a role (an .ani when animated; the
+      .cur sizes) and install.inf, which registers the pointer scheme NAME.
+      --size and --sizes replace the sizes of both. --zip also packs both into
+      OUTDIR/NAME.zip, from a theme file with the file and its drawings.
+      --write-theme FILE also writes the theme file of what is built.
+      --install puts OUTDIR/NAME/ into ~/.icons/NAME instead, with
+      ~/.local/share/icons/NAME a link to it (on Windows: installs the scheme);
+      --use installs it and makes it the pointer theme in use, saying how to
+      undo that. Earlier outputs of the same names are replaced. NAME: letters,
+      digits, '.', '_' and '-'. Roles:
         %ROLES%
   --help     prints this text.
   --version  prints the program's name and version.
@@ -148,12 +163,14 @@ const std::vector<Command> kCommands = {
     {"to-cur", "FILE.icn OUT.cur", 2, false, {"--hotspot", "--colour", "--size", "--sizes"}},
     {"to-xcursor", "F1.icn[,F2.icn...] OUT", 2, false, {"--hotspot", "--colour", "--size", "--sizes", "--ms"}},
     {"to-ani", "F1.icn[,F2.icn...] OUT.ani", 2, false, {"--hotspot", "--colour", "--size", "--sizes", "--ms"}},
-    {"theme", "NAME OUTDIR ROLE=FILE.icn[@X,Y]...", 3, true, {"--mono", "--inherits", "--zip"}},
+    {"theme", "NAME OUTDIR ROLE=FILE.icn[@X,Y]... or FILE.theme OUTDIR", 2, true,
+     {"--mono", "--inherits", "--zip", "--size", "--sizes", "--write-theme", "--install", "--use"}},
 };
 
 bool takes_value(const std::string& option) {
     return option == "--scale" || option == "--hotspot" || option == "--size" ||
-           option == "--sizes" || option == "--inherits" || option == "--ms";
+           option == "--sizes" || option == "--inherits" || option == "--ms" ||
+           option == "--write-theme";
 }
 
 struct Arguments {
@@ -167,6 +184,9 @@ struct Arguments {
     bool nearest = false;
     bool mono = false;
     bool zip = false;
+    bool install = false;
+    bool use = false;
+    std::string write_theme;
     std::string inherits;  // none given: Pictarn's own theme
     int ms = pictarn_icon::kDefaultFrameMs;
 };
@@ -196,16 +216,6 @@ void add_size(Arguments& a, const std::string& option, const std::string& text) 
     if (n < 0)
         usage_error(option + " needs whole numbers from 16 to 256, not '" + text + "'");
     a.sizes.insert(n);
-}
-
-// A theme's name, or the theme it inherits from (which may list several, comma between).
-bool good_theme_name(const std::string& name, bool list) {
-    if (name.empty() || name.size() > 64 || name[0] == '.' || name[0] == '-') return false;
-    for (const char ch : name)
-        if (!std::isalnum(static_cast<unsigned char>(ch)) && ch != '.' && ch != '_' && ch != '-' &&
-            !(list && ch == ','))
-            return false;
-    return true;
 }
 
 Arguments parse(const std::vector<std::string>& args) {
@@ -270,8 +280,15 @@ Arguments parse(const std::vector<std::string>& args) {
             a.mono = true;
         } else if (arg == "--zip") {
             a.zip = true;
+        } else if (arg == "--install") {
+            a.install = true;
+        } else if (arg == "--use") {
+            a.use = true;
+        } else if (arg == "--write-theme") {
+            if (value.empty()) usage_error("--write-theme needs a file's name");
+            a.write_theme = value;
         } else if (arg == "--inherits") {
-            if (!good_theme_name(value, true))
+            if (!pictarn_icon::good_theme_name(value, true))
                 usage_error("--inherits needs a theme's name (letters, digits, '.', '_', '-'; "
                             "several with ',' between), not '" + value + "'");
             a.inherits = value;
@@ -299,15 +316,8 @@ bool colour_terminal() {
 std::string system_reason() { return errno ? std::strerror(errno) : "unknown error"; }
 
 void read_icn(const std::string& path, icon_record& record) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec))
-        failure("cannot read " + path + ": it is a directory");
-    errno = 0;
-    binfile::File* f = binfile::open_read(path.c_str());
-    if (!f) failure("cannot read " + path + ": " + system_reason());
-    const int whole = read_icon_record(f, record);
-    binfile::close(f);
-    if (!whole) failure(path + ": short record: the file holds less than one 16 x 16 icon");
+    std::string error;
+    if (!pictarn_icon::read_icn_file(path, record, error)) failure(error);
 }
 
 // Refuses an output that is the input file under any name.
@@ -325,85 +335,17 @@ std::vector<int> sizes_or(const Arguments& a, const std::vector<int>& fallback) 
     return a.sizes.empty() ? fallback : std::vector<int>(a.sizes.begin(), a.sizes.end());
 }
 
-// The theme command: every ROLE=FILE.icn[@X,Y] read and checked before anything is written.
 int run_theme(const Arguments& a) {
-    using namespace pictarn_icon;
-    namespace fs = std::filesystem;
-    ThemeRequest request;
-    request.name = a.files[0];
-    if (!a.inherits.empty()) request.inherits = a.inherits;
-    request.mono = a.mono;
-    const std::string& outdir = a.files[1];
-    if (!good_theme_name(request.name, false))
-        usage_error("the theme's name may hold letters, digits, '.', '_' and '-', and starts "
-                    "with neither '.' nor '-', not '" + request.name + "'");
-
-    struct Drawn {
-        const Role* role;
-        std::string file;
-        int hot_x, hot_y;
-    };
-    std::vector<Drawn> drawn;
-    for (size_t i = 2; i < a.files.size(); ++i) {
-        const std::string& arg = a.files[i];
-        const size_t eq = arg.find('=');
-        if (eq == std::string::npos || eq == 0 || eq + 1 == arg.size())
-            usage_error("'" + arg + "' is not ROLE=FILE.icn[@X,Y]");
-        const std::string name = arg.substr(0, eq);
-        const Role* role = find_role(name);
-        if (!role) {
-            std::string known;
-            for (const Role& r : pointer_roles()) known += (known.empty() ? "" : ", ") + r.name;
-            usage_error("unknown role '" + name + "' (the roles: " + known + ")");
-        }
-        for (const Drawn& s : drawn)
-            if (s.role == role) usage_error("the role " + name + " is given twice");
-        Drawn d{role, arg.substr(eq + 1), kApplyHotX, kApplyHotY};
-        // A hot spot follows the last '@' when all after it is digits and commas.
-        if (const size_t at = d.file.rfind('@'); at != std::string::npos) {
-            const std::string tail = d.file.substr(at + 1);
-            if (tail.find_first_not_of("0123456789,-+ ") == std::string::npos) {
-                if (!parse_hot_spot(tail, d.hot_x, d.hot_y))
-                    usage_error("the hot spot of " + name + " needs X,Y with X and Y from 0 to 15, "
-                                "not '" + tail + "'");
-                d.file.resize(at);
-            }
-        }
-        if (d.file.empty()) usage_error("'" + arg + "' names no icon file");
-        drawn.push_back(d);
-    }
-    // Outputs that are replaced whole must not hold an input.
-    const std::vector<fs::path> outputs = {fs::path(outdir) / request.name,
-                                           fs::path(outdir) / (request.name + "-windows"),
-                                           fs::path(outdir) / (request.name + ".zip")};
-    for (const Drawn& s : drawn) {
-        std::error_code ec;
-        const fs::path in = fs::weakly_canonical(s.file, ec);
-        for (const fs::path& o : outputs) {
-            const fs::path out = fs::weakly_canonical(o, ec);
-            const auto [end, rest] = std::mismatch(out.begin(), out.end(), in.begin(), in.end());
-            if (!ec && end == out.end())
-                usage_error(s.file + " lies in " + o.string() + ", which the theme replaces");
-        }
-    }
-    for (const Drawn& s : drawn) {
-        DrawnRole d;
-        d.role = s.role;
-        read_icn(s.file, d.frames.emplace_back().picture);
-        d.hot_x = s.hot_x;
-        d.hot_y = s.hot_y;
-        request.roles.push_back(d);
-    }
-
-    std::vector<TreeEntry> entries = build_theme(request);
-    if (a.zip) {
-        std::string error;
-        std::vector<uint8_t> zip = build_zip(entries, dos_time_now(), error);
-        if (zip.empty()) failure(error);
-        entries.push_back({request.name + ".zip", std::move(zip), ""});
-    }
-    std::string error;
-    written(write_tree(outdir, entries, error), error);
+    pictarn_icon::ThemeOptions o;
+    o.operands = a.files;
+    o.sizes.assign(a.sizes.begin(), a.sizes.end());
+    o.inherits = a.inherits;
+    o.write_theme = a.write_theme;
+    o.mono = a.mono;
+    o.zip = a.zip;
+    o.use = a.use;
+    o.install = a.install || a.use;
+    pictarn_icon::run_theme_command(o);
     return 0;
 }
 
@@ -515,6 +457,9 @@ int main(int argc, char** argv) {
     }
     try {
         return run(parse(args));
+    } catch (const pictarn_icon::CommandFailure& e) {
+        std::fprintf(stderr, "pictarn-icon: %s\n", e.message.c_str());
+        return e.status;
     } catch (const Exit& e) {
         std::fprintf(stderr, "pictarn-icon: %s\n", e.message.c_str());
         // An unknown option is followed by the short form of the usage.

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "pointers/pointer_files.h"
+#include "pointers/theme.h"
 
 namespace pictarn_icon {
 
@@ -181,8 +181,7 @@ std::vector<TreeEntry> build_theme(const ThemeRequest& request) {
         if (drawn == &role) {
             const DrawnRole& d = *drawing_of(role);
             entries.push_back({x11 + "cursors/" + file,
-                               build_xcursor(d.frames.front().picture, d.hot_x, d.hot_y, colour,
-                                             request.sizes),
+                               build_xcursor_frames(d.frames, d.hot_x, d.hot_y, colour, request.sizes),
                                ""});
         }
         for (const std::string& name : role.x11)
@@ -191,14 +190,17 @@ std::vector<TreeEntry> build_theme(const ThemeRequest& request) {
     std::vector<std::string> files;
     for (const Role* role : windows_scheme()) {
         const Role* drawn = stand_in(*role, is_drawn);
-        files.push_back(drawn ? drawn->name + ".cur" : "");
-        if (!drawn || std::find(files.begin(), files.end() - 1, files.back()) != files.end() - 1)
+        const DrawnRole* d = drawn ? drawing_of(*drawn) : nullptr;
+        const bool animated = d && d->frames.size() > 1;
+        files.push_back(d ? drawn->name + (animated ? ".ani" : ".cur") : "");
+        if (!d || std::find(files.begin(), files.end() - 1, files.back()) != files.end() - 1)
             continue;
-        const DrawnRole& d = *drawing_of(*drawn);
-        entries.push_back({windows + files.back(),
-                           build_cur(d.frames.front().picture, d.hot_x, d.hot_y, colour,
-                                     request.windows_sizes),
-                           ""});
+        entries.push_back(
+            {windows + files.back(),
+             animated ? build_ani(d->frames, d->hot_x, d->hot_y, colour, request.windows_sizes)
+                      : build_cur(d->frames.front().picture, d->hot_x, d->hot_y, colour,
+                                  request.windows_sizes),
+             ""});
     }
     entries.push_back({windows + "install.inf", bytes_of(install_inf(request.name, files)), ""});
     return entries;
