@@ -128,7 +128,8 @@ struct TreeEntry {
 std::vector<uint8_t> build_zip(const std::vector<TreeEntry>& entries, uint32_t dos_time,
                                std::string& error);
 
-// The MS-DOS date and time of now, local time.
+// The MS-DOS date and time of now, local time; or, where the environment's
+// SOURCE_DATE_EPOCH holds whole seconds since 1970, of that moment in UTC.
 uint32_t dos_time_now();
 
 // ---- Writing outputs --------------------------------------------------------------------

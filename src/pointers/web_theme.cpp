@@ -9,12 +9,15 @@
 
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "pointers/import_commands.h"
 #include "pointers/pointer_files.h"
 #include "pointers/readers.h"
+#include "pointers/theme_command.h"
+#include "pointers/theme_file.h"
 #include "pointers/web_exports.h"
 #include "records/icon_record.h"
 
@@ -105,8 +108,62 @@ EMSCRIPTEN_KEEPALIVE int pictarn_web_import(const char* path, const char* stem, 
     }
 }
 
-// TEMPORARY until the theme file reader is merged.
-EMSCRIPTEN_KEEPALIVE int pictarn_web_theme_read(const char*) { return pictarn_web::failed("no theme file reader yet"); }
-EMSCRIPTEN_KEEPALIVE int pictarn_web_theme_zip(const char*) { return pictarn_web::failed("no theme file reader yet"); }
+// The theme file at `path` as the theme command reads it, a line each: "name", "comment",
+// "inherits", "sizes" and "windows-sizes" with their values, then "role ROLE X Y MS FILE..."
+// for each role in the file's order (X, Y its hot spot, MS its frame time). -1, saying
+// which line is wrong, when the theme command would refuse it.
+EMSCRIPTEN_KEEPALIVE int pictarn_web_theme_read(const char* path) {
+    try {
+        const std::vector<uint8_t> bytes = read_input(path);
+        ThemeSource theme;
+        std::string error;
+        if (!parse_theme_file(std::string(bytes.begin(), bytes.end()), path, theme, error))
+            return pictarn_web::failed(error);
+        auto sizes = [](const std::vector<int>& list) {
+            std::string text;
+            for (const int n : list) text += (text.empty() ? "" : " ") + std::to_string(n);
+            return text;
+        };
+        std::string text = "name\t" + theme.name + "\ncomment\t" + theme.comment + "\ninherits\t" +
+                           theme.inherits + "\nsizes\t" + sizes(theme.sizes) + "\nwindows-sizes\t" +
+                           sizes(theme.windows_sizes) + "\n";
+        for (const ThemeSource::RoleSource& r : theme.roles) {
+            text += "role\t" + r.role->name + '\t' + std::to_string(r.hot_x) + '\t' + std::to_string(r.hot_y) +
+                    '\t' + std::to_string(r.ms);
+            for (const std::string& f : r.files) text += '\t' + f;
+            text += '\n';
+        }
+        return pictarn_web::made(text_bytes(text));
+    } catch (const CommandFailure& f) {
+        return pictarn_web::failed(f.message);
+    }
+}
+
+// The zip that `pictarn-icon theme FILE.theme OUTDIR --zip` makes of the theme file at
+// `path` and its drawings: the theme command itself is run, into a folder of the page's
+// memory that is removed again.
+EMSCRIPTEN_KEEPALIVE int pictarn_web_theme_zip(const char* path) {
+    namespace fs = std::filesystem;
+    const fs::path outdir = "/tmp/pictarn-theme";
+    std::error_code ec;
+    fs::remove_all(outdir, ec);
+    try {
+        ThemeOptions options;
+        options.operands = {path, outdir.string()};
+        options.zip = true;
+        run_theme_command(options);
+        for (const fs::directory_entry& e : fs::directory_iterator(outdir, ec))
+            if (e.path().extension() == ".zip") {
+                std::vector<uint8_t> zip = read_input(e.path().string());
+                fs::remove_all(outdir, ec);
+                return pictarn_web::made(std::move(zip));
+            }
+        fs::remove_all(outdir, ec);
+        return pictarn_web::failed("the theme command made no zip");
+    } catch (const CommandFailure& f) {
+        fs::remove_all(outdir, ec);
+        return pictarn_web::failed(f.message);
+    }
+}
 
 }  // extern "C"

@@ -8,7 +8,7 @@ var PictarnPage = (function () {
   var W = 640, H = 480;
   var DIR = '/pictarn';        // the editor's current directory, kept in IndexedDB
   var DATA = '/pictarn-data';  // cur.dat and the sample pictures built into the program
-  var SHIPPED_THEME = 'Pictarn.theme';  // among the samples: the theme of Pictarn's own drawings
+  var SHIPPED_THEME = 'theme/Pictarn.theme';  // among the samples: Pictarn's own pointers
   var GAIN = 0.08;             // the speaker's loudness: a square wave is loud
   var LARGEST_FILE = 65536;    // an icon file is a few hundred bytes
   var LARGEST_IMPORT = 64 << 20;  // a pointer file or a theme zip, read by web_theme.js
@@ -403,7 +403,8 @@ var PictarnPage = (function () {
   }
 
   // The program's own "cur.dat" replaces an older one; the sample pictures and the shipped
-  // theme's file are copied once, since what is saved over them is the user's own.
+  // theme (its file and drawings, in the folder theme/) are copied once, since what is
+  // saved over them is the user's own.
   function installData() {
     var copied = false;
     var cur = DIR + '/cur.dat';
@@ -412,11 +413,19 @@ var PictarnPage = (function () {
       FS.writeFile(cur, built);
       copied = true;
     }
-    FS.readdir(DATA + '/samples').forEach(function (n) {
-      if (!/\.(icn|theme)$/i.test(n) || FS.analyzePath(DIR + '/' + n).exists) return;
-      copyFile(DATA + '/samples/' + n, DIR + '/' + n);
-      copied = true;
-    });
+    (function copyFolder(from, to) {
+      FS.readdir(from).forEach(function (n) {
+        if (n === '.' || n === '..') return;
+        var source = from + '/' + n, target = to + '/' + n;
+        if (FS.isDir(FS.stat(source).mode)) {
+          if (!FS.analyzePath(target).exists) FS.mkdir(target);
+          copyFolder(source, target);
+        } else if (/\.(icn|theme)$/i.test(n) && !FS.analyzePath(target).exists) {
+          copyFile(source, target);
+          copied = true;
+        }
+      });
+    })(DATA + '/samples', DIR);
     return copied;
   }
 

@@ -11,6 +11,7 @@ var PictarnTheme = (function () {
   var DIR = '';
   var CELLS = 16;
   var MIN_MS = 16, MAX_MS = 10000, DEFAULT_MS = 100;  // as the theme file's frame times
+  var APPLY_X = 5, APPLY_Y = 0;  // the hot spot of a role given none, as the theme command's
   var CURRENT = 'pictarn.theme';  // the theme file last shown, kept by the browser
   var DRAWINGS = 'pictarn.drawings';  // hot spots and frames of imported drawings
 
@@ -47,14 +48,21 @@ var PictarnTheme = (function () {
     }
   }
 
-  function names(pattern) {
-    try {
-      return FS.readdir(DIR).filter(function (n) {
-        return pattern.test(n) && n.charAt(0) !== '.' && FS.isFile(FS.stat(DIR + '/' + n).mode);
-      }).sort();
-    } catch (err) {
-      return [];
-    }
+  // The files of the directory whose names match `pattern`, sorted; with `deep` those in
+  // its folders too, named from the directory ("theme/general/default.icn").
+  function names(pattern, deep) {
+    var found = [];
+    (function walk(folder, prefix) {
+      var entries = [];
+      try { entries = FS.readdir(folder); } catch (err) { return; }
+      entries.forEach(function (n) {
+        if (n.charAt(0) === '.') return;
+        var mode = FS.stat(folder + '/' + n).mode;
+        if (FS.isDir(mode) && deep) walk(folder + '/' + n, prefix + n + '/');
+        else if (FS.isFile(mode) && pattern.test(n)) found.push(prefix + n);
+      });
+    })(DIR, '');
+    return found.sort();
   }
 
   // ---- bringing pointer files in -----------------------------------------------------------
@@ -128,15 +136,22 @@ var PictarnTheme = (function () {
   }
 
   // ---- the theme file ----------------------------------------------------------------------
-  // The theme file `file` of the directory as the library reads it, or an Error.
+  var KEYS = ['name', 'comment', 'inherits', 'sizes', 'windows-sizes'];
+
+  // The theme file `file` of the directory as the library reads it, or an Error. A theme
+  // file in a folder of the directory (the shipped theme's, an imported one's) is shown as
+  // one at the top, NAME.theme, its drawings named from there.
   function read(file) {
     var got = call('_pictarn_web_theme_read', [DIR + '/' + file]);
     if (got instanceof Error) return got;
-    var t = { file: file, keys: [], roles: {} };
+    var folder = file.slice(0, file.lastIndexOf('/') + 1);
+    var t = { file: '', keys: [], roles: {} };
     lines(got).forEach(function (f) {
-      if (f[0] === 'key') t.keys.push([f[1], f.slice(2).join('\t')]);
-      else if (f[0] === 'role') t.roles[f[1]] = { x: +f[2], y: +f[3], ms: +f[4], files: f.slice(5) };
+      if (KEYS.indexOf(f[0]) >= 0) t.keys.push([f[0], f.slice(1).join('\t')]);
+      else if (f[0] === 'role')
+        t.roles[f[1]] = { x: +f[2], y: +f[3], ms: +f[4], files: f.slice(5).map(function (n) { return folder + n; }) };
     });
+    t.file = key(t, 'name') + '.theme';
     return t;
   }
 
@@ -157,7 +172,7 @@ var PictarnTheme = (function () {
   // The theme as the text of a theme file.
   function themeText(t) {
     var out = '# Made in Pictarn\'s web page.\n';
-    t.keys.forEach(function (kv) { if (kv[1] !== '') out += kv[0] + ' = ' + kv[1] + '\n'; });
+    t.keys.forEach(function (kv) { out += kv[0] + ' = ' + kv[1] + '\n'; });
     roles.forEach(function (r) {
       var d = t.roles[r];
       if (!d || !d.files.length) return;
@@ -239,7 +254,7 @@ var PictarnTheme = (function () {
       } else {
         var was = theme.roles[role];
         var got = drawings[v];
-        if (!was) was = theme.roles[role] = { files: [v], x: got ? got.x : 0, y: got ? got.y : 0, ms: DEFAULT_MS };
+        if (!was) was = theme.roles[role] = { files: [v], x: got ? got.x : APPLY_X, y: got ? got.y : APPLY_Y, ms: DEFAULT_MS };
         was.files[k] = v;
         // An imported drawing brings its hot spot, and the first of a pointer's frames the others.
         if (got && k === 0) {
@@ -305,7 +320,7 @@ var PictarnTheme = (function () {
     if (!list || !theme) return;
     previews.forEach(function (u) { URL.revokeObjectURL(u); });
     previews = [];
-    var icons = names(/\.icn$/i);
+    var icons = names(/\.icn$/i, true);
     shownNames = icons.join('\n');
     list.textContent = '';
     roles.forEach(function (r) { list.appendChild(roleRow(r, icons)); });
@@ -317,7 +332,8 @@ var PictarnTheme = (function () {
     files.value = theme.file;
   }
 
-  // Shows the theme file `file` of the directory; false, saying why, when it cannot be read.
+  // Shows the theme file `file` of the directory, kept at the top of it; false, saying why,
+  // when it cannot be read.
   function show(file) {
     var t = read(file);
     if (t instanceof Error) {
@@ -325,7 +341,8 @@ var PictarnTheme = (function () {
       return false;
     }
     theme = t;
-    remember(CURRENT, file);
+    if (t.file !== file) save();
+    remember(CURRENT, t.file);
     note('');
     render();
     return true;
@@ -333,7 +350,7 @@ var PictarnTheme = (function () {
 
   // The directory changed: the role lists are made again when its icon files did.
   function refresh() {
-    if (theme && !importing && names(/\.icn$/i).join('\n') !== shownNames) render();
+    if (theme && !importing && names(/\.icn$/i, true).join('\n') !== shownNames) render();
   }
 
   function download(a, e) {
