@@ -19,6 +19,7 @@ import http from 'node:http';
 import { createRequire } from 'node:module';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
+import zlib from 'node:zlib';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(here, '../..');
@@ -155,6 +156,30 @@ async function noteSays(selector, pattern, timeout = 10000) {
     if (Date.now() > end) assert.fail(`${selector} says '${text}', not ${pattern}`);
     await page.waitForTimeout(25);
   }
+}
+
+// The files of a zip archive (its central directory read), by name: their bytes.
+function unzip(zip) {
+  const end = zip.lastIndexOf(Buffer.from([0x50, 0x4b, 0x05, 0x06]));
+  const count = zip.readUInt16LE(end + 10);
+  const files = new Map();
+  for (let k = 0, at = zip.readUInt32LE(end + 16); k < count; ++k) {
+    const method = zip.readUInt16LE(at + 10), size = zip.readUInt32LE(at + 20);
+    const nameLength = zip.readUInt16LE(at + 28), extra = zip.readUInt16LE(at + 30), comment = zip.readUInt16LE(at + 32);
+    const local = zip.readUInt32LE(at + 42);
+    const name = zip.toString('utf8', at + 46, at + 46 + nameLength);
+    const from = local + 30 + zip.readUInt16LE(local + 26) + zip.readUInt16LE(local + 28);
+    const body = zip.subarray(from, from + size);
+    if (!name.endsWith('/')) files.set(name, method === 8 ? zlib.inflateRawSync(body) : Buffer.from(body));
+    at += 46 + nameLength + extra + comment;
+  }
+  return files;
+}
+
+// The moment a zip's first entry is dated, read as UTC, in seconds since 1970.
+function zipEpoch(zip) {
+  const time = zip.readUInt16LE(10), date = zip.readUInt16LE(12);
+  return Date.UTC(1980 + (date >> 9), ((date >> 5) & 15) - 1, date & 31, time >> 11, (time >> 5) & 63, (time & 31) * 2) / 1000;
 }
 
 async function load(how) {
@@ -326,6 +351,47 @@ describe('the editor in a web page', { timeout: 120000 }, () => {
         assert.ok((await storedBytes(c.page[k])).equals(fs.readFileSync(path.join(out, c.native[k]))), `${c.file}: ${c.page[k]} differs`);
       }
     }
+  });
+
+  test("the Theme part's download is the zip pictarn-icon's theme command makes of the theme file and drawings in it", async () => {
+    // The shipped theme, with the .cur and the .ani brought in above for two roles: each
+    // takes the hot spot it came with, the .ani its frames and frame time.
+    const role = (name) => page.locator(`#theme-roles li[data-role="${name}"]`);
+    await page.waitForSelector('#theme-roles li[data-role="default"]');
+    assert.equal(await page.inputValue('#theme-name'), 'Pictarn');
+    await role('default').locator('select').first().selectOption('Handcurs.icn');
+    await role('wait').locator('select').first().selectOption('spin-1.icn');
+    assert.deepEqual(await role('wait').locator('select').evaluateAll((s) => s.map((e) => e.value)), ['spin-1.icn', 'spin-2.icn']);
+    await page.fill('#theme-name', 'WebTheme');
+    await page.dispatchEvent('#theme-name', 'change');
+    await page.fill('#theme-inherits', 'Adwaita');
+    await page.dispatchEvent('#theme-inherits', 'change');
+    const [d] = await Promise.all([page.waitForEvent('download'), page.click('#theme-download')]);
+    assert.equal(d.suggestedFilename(), 'WebTheme.zip');
+    const zip = fs.readFileSync(await d.path());
+    figures.themeZipBytes = zip.length;
+
+    const entries = unzip(zip);
+    const text = entries.get('WebTheme.theme').toString();
+    assert.match(text, /^inherits = Adwaita$/m);
+    assert.match(text, /\[default\]\nfiles = WebTheme-drawings\/Handcurs\.icn\nhotspot = 3,2\n/);
+    assert.match(text, /\[wait\]\nfiles = WebTheme-drawings\/spin-1\.icn WebTheme-drawings\/spin-2\.icn\nhotspot = 7,7\nms = 250\n/);
+    assert.ok(entries.get('WebTheme-drawings/Handcurs.icn').equals(await storedBytes('Handcurs.icn')));
+    for (const name of ['WebTheme/index.theme', 'WebTheme/cursors/default', 'WebTheme/cursors/wait', 'WebTheme-windows/install.inf'])
+      assert.ok(entries.has(name), `${name} in the zip`);
+
+    // The theme file and drawings out of the zip, built by the native command: the same
+    // bytes, given the zip's own date as SOURCE_DATE_EPOCH.
+    const dir = path.join(out, 'theme-from-zip');
+    fs.rmSync(dir, { recursive: true, force: true });
+    for (const [name, bytes] of entries)
+      if (name === 'WebTheme.theme' || name.startsWith('WebTheme-drawings/')) {
+        fs.mkdirSync(path.dirname(path.join(dir, name)), { recursive: true });
+        fs.writeFileSync(path.join(dir, name), bytes);
+      }
+    execFileSync(pictarnIcon, ['theme', path.join(dir, 'WebTheme.theme'), path.join(dir, 'built'), '--zip'],
+                 { env: { ...process.env, SOURCE_DATE_EPOCH: String(zipEpoch(zip)) } });
+    assert.ok(zip.equals(fs.readFileSync(path.join(dir, 'built/WebTheme.zip'))), 'the zip differs from the native one');
   });
 
   test('a file that is no pointer the page reads is refused, saying why', async () => {
