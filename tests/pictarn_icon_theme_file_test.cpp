@@ -251,4 +251,27 @@ TEST_F(ThemeFile, TheZipAloneBuildsTheThemeAgain) {
     }
 }
 
+// With SOURCE_DATE_EPOCH the zip is dated by it, in UTC, and is the same bytes when made
+// again of the theme file and drawings it holds (as the web page's download is); without,
+// it is dated now.
+TEST_F(ThemeFile, WithSourceDateEpochTheZipMadeAgainOfItsOwnFilesIsTheSameBytes) {
+    if (!on_path("unzip")) GTEST_SKIP() << "needs unzip (Debian package unzip)";
+    write_frames(2);
+    fs::create_directories(at("src"));
+    write_text("src/d.theme", "name = d\n[wait]\nfiles = ../f0.icn ../f1.icn\nms = 50\n");
+    // 2026-12-31 23:59:58 UTC: the day, the month and the hour all change with the zone.
+    const std::map<std::string, std::string> epoch = {{"SOURCE_DATE_EPOCH", "1798761598"}, {"TZ", "Asia/Tokyo"}};
+    const Ran made = run_program({"", "theme", at("src/d.theme"), at("out1"), "--zip"}, epoch);
+    ASSERT_EQ(made.status, 0) << made.err;
+    const std::vector<uint8_t> zip = read_bytes(at("out1/d.zip"));
+    ASSERT_GT(zip.size(), 14u);
+    const uint32_t dos = static_cast<uint32_t>(zip[10] | zip[11] << 8 | zip[12] << 16 | zip[13] << 24);
+    EXPECT_EQ(dos, (46u << 9 | 12u << 5 | 31u) << 16 | (23u << 11 | 59u << 5 | 29u));
+    ASSERT_EQ(run_program({"unzip", "-q", at("out1/d.zip"), "-d", at("unpacked")}).status, 0);
+    ASSERT_EQ(run_program({"", "theme", at("unpacked/d.theme"), at("out2"), "--zip"}, epoch).status, 0);
+    EXPECT_EQ(read_bytes(at("out2/d.zip")), zip);
+    ASSERT_EQ(run_program({"", "theme", at("src/d.theme"), at("out3"), "--zip"}, {{"SOURCE_DATE_EPOCH", ""}}).status, 0);
+    EXPECT_NE(read_bytes(at("out3/d.zip")), zip);
+}
+
 }  // namespace
