@@ -57,9 +57,11 @@ Commands:
       is shown on its own colour and a 0 cell as "..". Into a pipe or a file, plain
       characters: ".." for 0 and any other cell its colour's hex digit twice
       (11 22 33 ... 99 AA BB CC DD EE FF).
-  to-png FILE.icn OUT.png [--scale N]
+  to-png FILE.icn OUT.png [--scale N | --size N]
       An RGBA PNG in the picture's colours, colour 0 fully transparent, each cell
-      N x N pixels (N from 1 to 64, default 1).
+      N x N pixels (--scale: N from 1 to 64, default 1), or the picture N pixels
+      a side (--size: 16 to 256), each cell N/16 pixels rounded down or up as
+      the pointers' cells are.
   from-png IN.png OUT.icn [--nearest]
       A 16 x 16 PNG (any colour type and depth) into an icon. Each pixel must be
       one of the 16 colours fully opaque, or fully transparent (colour 0); opaque
@@ -172,7 +174,7 @@ struct Command {
 
 const std::vector<Command> kCommands = {
     {"show", "FILE.icn", 1, false, {}},
-    {"to-png", "FILE.icn OUT.png", 2, false, {"--scale"}},
+    {"to-png", "FILE.icn OUT.png", 2, false, {"--scale", "--size"}},
     {"from-png", "IN.png OUT.icn", 2, false, {"--nearest"}},
     {"to-cur", "FILE.icn OUT.cur", 2, false, {"--hotspot", "--colour", "--size", "--sizes"}},
     {"to-xcursor", "F1.icn[,F2.icn...] OUT", 2, false, {"--hotspot", "--colour", "--size", "--sizes", "--ms"}},
@@ -194,6 +196,7 @@ struct Arguments {
     const Command* command = nullptr;
     std::vector<std::string> files;
     int scale = 1;
+    bool scale_given = false;
     std::set<int> sizes;  // none given: the command's default set
     int hot_x = pictarn_icon::kApplyHotX;
     int hot_y = pictarn_icon::kApplyHotY;
@@ -272,6 +275,7 @@ Arguments parse(const std::vector<std::string>& args) {
             usage_error(arg + " takes no value");
         }
         if (arg == "--scale") {
+            a.scale_given = true;
             a.scale = parse_number(value, 1, 64);
             if (a.scale < 0)
                 usage_error("--scale needs a whole number from 1 to 64, not '" + value + "'");
@@ -447,9 +451,12 @@ int run(const Arguments& a) {
     refuse_input_as_output(in, out);
     std::string error;
     if (name == "to-png") {
-        const std::vector<uint8_t> rgba = picture_rgba(record, a.scale);
-        const std::vector<uint8_t> png =
-            encode_png(rgba.data(), kCells * a.scale, kCells * a.scale, error);
+        if (a.sizes.size() > 1) usage_error("to-png takes one --size");
+        if (!a.sizes.empty() && a.scale_given) usage_error("to-png takes --size or --scale, not both");
+        const int side = a.sizes.empty() ? kCells * a.scale : *a.sizes.begin();
+        const std::vector<uint8_t> rgba =
+            a.sizes.empty() ? picture_rgba(record, a.scale) : picture_rgba_sized(record, side);
+        const std::vector<uint8_t> png = encode_png(rgba.data(), side, side, error);
         if (png.empty()) failure(error);
         written(write_whole(out, png, error), error);
     } else if (name == "to-cur") {
