@@ -13,7 +13,8 @@ bool install_theme(const std::string&, const std::vector<TreeEntry>&, const std:
 
 std::vector<std::string> install_folders(const std::string&) { return {}; }
 
-bool use_theme(const std::string&, const std::string&, std::string&, std::string& error) {
+bool use_theme(const std::string&, const std::string&, const std::vector<std::string>&, std::string&,
+               std::string& error) {
     error = "a theme is put in use by pictarn-icon on the desktop, not in a web page";
     return false;
 }

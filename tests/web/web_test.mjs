@@ -362,6 +362,11 @@ describe('the editor in a web page', { timeout: 120000 }, () => {
     await role('default').locator('select').first().selectOption('Handcurs.icn');
     await role('wait').locator('select').first().selectOption('spin-1.icn');
     assert.deepEqual(await role('wait').locator('select').evaluateAll((s) => s.map((e) => e.value)), ['spin-1.icn', 'spin-2.icn']);
+    // A drawing of the shipped theme's folder, copied where the editor's Open finds it.
+    await role('pointer').locator('button.edit').click();
+    assert.equal(await role('pointer').locator('select').inputValue(), 'pointer.icn');
+    assert.ok((await storedBytes('pointer.icn')).equals(await storedBytes('theme/general/pointer.icn')));
+    assert.ok((await state()).files.includes('pointer.icn'));
     await page.fill('#theme-name', 'WebTheme');
     await page.dispatchEvent('#theme-name', 'change');
     await page.fill('#theme-inherits', 'Adwaita');
@@ -377,6 +382,7 @@ describe('the editor in a web page', { timeout: 120000 }, () => {
     assert.match(text, /\[default\]\nfiles = WebTheme-drawings\/Handcurs\.icn\nhotspot = 3,2\n/);
     assert.match(text, /\[wait\]\nfiles = WebTheme-drawings\/spin-1\.icn WebTheme-drawings\/spin-2\.icn\nhotspot = 7,7\nms = 250\n/);
     assert.ok(entries.get('WebTheme-drawings/Handcurs.icn').equals(await storedBytes('Handcurs.icn')));
+    assert.match(text, /\[pointer\]\nfiles = WebTheme-drawings\/pointer\.icn\n/);
     for (const name of ['WebTheme/index.theme', 'WebTheme/cursors/default', 'WebTheme/cursors/wait', 'WebTheme-windows/install.inf'])
       assert.ok(entries.has(name), `${name} in the zip`);
 

@@ -512,5 +512,5 @@ var PictarnPage = (function () {
   };
 
   return { startDisplay: startDisplay, openFiles: openFiles, wait: wait, present: present, tone: tone,
-           end: end };
+           end: end, sameBytes: sameBytes };
 })();

@@ -272,6 +272,23 @@ var PictarnTheme = (function () {
     return select;
   }
 
+  // The drawing `file` of a folder of the directory copied to the top of it, where the
+  // editor's Open lists it, under a name of at most 8 characters and ".icn": its own, or
+  // one with a number when another drawing has that name. The copy's name.
+  function toEditor(file) {
+    if (file.indexOf('/') < 0) return file;
+    var bytes = FS.readFile(DIR + '/' + file);
+    var stem = stemOf(file);
+    for (var k = 1; k < 100; ++k) {
+      var name = (k === 1 ? stem : stem.slice(0, 8 - String(k).length) + k) + '.icn';
+      var there = DIR + '/' + name;
+      if (!FS.analyzePath(there).exists) FS.writeFile(there, bytes);
+      else if (!PictarnPage.sameBytes(FS.readFile(there), bytes)) continue;
+      return name;
+    }
+    return file;
+  }
+
   function roleRow(role, icons) {
     var d = theme.roles[role];
     var row = element('li', { 'data-role': role });
@@ -297,6 +314,17 @@ var PictarnTheme = (function () {
         render();
       });
       row.appendChild(less);
+    }
+    if (d.files.some(function (f) { return f.indexOf('/') >= 0; })) {
+      var edit = element('button', { type: 'button', class: 'edit', text: 'edit',
+                                      title: 'Copies the drawings beside the editor\'s own files, where Open finds them' });
+      edit.addEventListener('click', function () {
+        d.files = d.files.map(toEditor);
+        changed();
+        render();
+        note(role + ': ' + d.files.join(', ') + ' (open them with Open)');
+      });
+      row.appendChild(edit);
     }
     var spot = element('span', { class: 'hotspot', title: 'The hot spot: column and row of its cell' }, [
       document.createTextNode(' @'),
