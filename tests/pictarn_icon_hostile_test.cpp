@@ -85,16 +85,13 @@ Bytes icon_chunk(const Bytes& cur) {
 // A LIST fram inside a LIST fram, `depth` deep, the cursor at the bottom.
 Bytes nested_lists(int depth) {
     const Bytes inside = icon_chunk(kCur);
-    // Built from the inside out by prepending headers: each level 12 bytes more.
-    std::vector<uint8_t> heads;
-    for (int i = 0; i < depth; ++i) {
-        const uint32_t n = static_cast<uint32_t>(4 + inside.size() + 12 * static_cast<size_t>(i));
-        const uint8_t h[12] = {'L', 'I', 'S', 'T', static_cast<uint8_t>(n), static_cast<uint8_t>(n >> 8),
-                               static_cast<uint8_t>(n >> 16), static_cast<uint8_t>(n >> 24), 'f', 'r', 'a', 'm'};
-        heads.insert(heads.begin(), h, h + 12);
+    Bytes b;
+    for (int i = 0; i < depth; ++i) {  // the outermost first: each holds the levels below
+        b.insert(b.end(), {'L', 'I', 'S', 'T', 0, 0, 0, 0, 'f', 'r', 'a', 'm'});
+        patch32(b, b.size() - 8, static_cast<uint32_t>(4 + inside.size() + 12 * static_cast<size_t>(depth - 1 - i)));
     }
-    heads.insert(heads.end(), inside.begin(), inside.end());
-    return heads;
+    b.insert(b.end(), inside.begin(), inside.end());
+    return b;
 }
 
 Bytes xcursor_header(uint32_t entries) {

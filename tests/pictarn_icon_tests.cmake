@@ -8,6 +8,7 @@ add_executable(pictarn_icon_test ${CMAKE_CURRENT_LIST_DIR}/pictarn_icon_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pictarn_icon_theme_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pictarn_icon_anim_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pictarn_icon_import_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pictarn_icon_import_theme_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pictarn_icon_theme_file_test.cpp)
 target_compile_definitions(pictarn_icon_test PRIVATE
   PICTARN_ICON_BIN="$<TARGET_FILE:pictarn-icon>"

@@ -22,4 +22,11 @@ std::vector<uint8_t> read_input(const std::string& path);
 // output. Throws CommandFailure.
 void run_from_pointer(const std::string& command, const std::string& in, const std::string& out);
 
+// import THEME OUTDIR: THEME an X11 theme folder, a Windows scheme folder, a zip of either,
+// or the name of a theme installed where desktops look (~/.icons, the XDG data folders'
+// icons/, /usr/share/pixmaps). Writes OUTDIR/ROLE.icn (frames ROLE-1.icn, ...) and
+// OUTDIR/NAME.theme; the source's names no role answers to are listed on standard error.
+// Throws CommandFailure.
+void run_import(const std::string& theme, const std::string& outdir);
+
 }  // namespace pictarn_icon

@@ -104,6 +104,14 @@ Commands:
       opaque or its centre pixel is, so that thin lines stay, in the drawing
       colour (1 to 15) most of its pixels are nearest to, the darker on a tie.
       A pixel that inverts the screen counts as the colour it shows on white.
+  import THEME OUTDIR
+      A whole theme into drawings: THEME is an X11 theme folder (index.theme and
+      cursors/), a Windows scheme folder (its .inf, or .cur and .ani files named
+      after the roles), a zip of either, or the name of a theme installed where
+      desktops look. Writes OUTDIR/ROLE.icn for each role the theme has
+      (ROLE-1.icn, ROLE-2.icn, ... for the frames of an animated one) and
+      OUTDIR/NAME.theme, which the theme command builds again; the theme's
+      names that no role answers to are listed on standard error.
   theme NAME OUTDIR ROLE=F1.icn[,F2.icn...][@X,Y][/MS]... [OPTIONS]
   theme FILE.theme OUTDIR [OPTIONS]
       Options: [--mono] [--inherits THEME] [--size N]... [--sizes LIST] [--zip]
@@ -182,6 +190,7 @@ const std::vector<Command> kCommands = {
     {"from-cur", "IN.cur OUT.icn", 2, false, {}},
     {"from-ani", "IN.ani OUTDIR_OR_PREFIX", 2, false, {}},
     {"from-xcursor", "IN OUT.icn", 2, false, {}},
+    {"import", "THEME OUTDIR", 2, false, {}},
     {"theme", "NAME OUTDIR ROLE=FILE.icn[@X,Y]... or FILE.theme OUTDIR", 2, true,
      {"--mono", "--inherits", "--zip", "--size", "--sizes", "--write-theme", "--install", "--use"}},
 };
@@ -407,6 +416,10 @@ int run(const Arguments& a) {
     const std::string name = a.command->name;
     if (name == "theme") return run_theme(a);
     const std::string& in = a.files[0];
+    if (name == "import") {
+        pictarn_icon::run_import(in, a.files[1]);
+        return 0;
+    }
     if (name.rfind("from-", 0) == 0 && name != "from-png") {
         pictarn_icon::run_from_pointer(name, in, a.files[1]);
         return 0;
