@@ -28,8 +28,7 @@ using namespace pictarn_icon;
 std::vector<uint8_t> text_bytes(const std::string& text) { return {text.begin(), text.end()}; }
 
 // What an import made, a line each: "icn NAME X Y MS FRAME..." for a drawing (its hot spot,
-// frame time and the names of the frames of its pointer), "theme FILE" for a theme file,
-// "left NAME..." for what the source holds that has no place here.
+// frame time and the names of the frames of its pointer), "theme FILE" for a theme file.
 struct Report {
     std::string text;
 
@@ -72,6 +71,24 @@ std::vector<std::string> drawing_names(const std::string& stem, size_t count) {
     return names;
 }
 
+// A theme's zip brought in by `pictarn-icon import` itself, into the folder NAME of
+// `outdir` (NAME the theme's): its drawings and NAME.theme. The report's one line names
+// the theme file; `import` says on standard error which names it left out.
+int import_theme_zip(const char* path, const char* outdir) {
+    namespace fs = std::filesystem;
+    const fs::path staged = fs::path(outdir) / ".theme";
+    run_import(path, staged.string());
+    std::error_code ec;
+    for (const fs::directory_entry& e : fs::directory_iterator(staged, ec))
+        if (e.path().extension() == ".theme") {
+            const std::string name = e.path().stem().string();
+            fs::rename(staged, fs::path(outdir) / name, ec);
+            if (ec) return pictarn_web::failed("cannot make the folder " + name + ": " + ec.message());
+            return pictarn_web::made(text_bytes("theme\t" + name + "/" + name + ".theme\n"));
+        }
+    return pictarn_web::failed("the import made no theme file");
+}
+
 }  // namespace
 
 extern "C" {
@@ -85,11 +102,12 @@ EMSCRIPTEN_KEEPALIVE int pictarn_web_roles() {
 
 // The file at `path` brought into the folder `outdir`, told by its bytes: a .cur, .ani or
 // X11 cursor file, or a 16 x 16 PNG, becomes drawings named after `stem` (one a frame); a
-// theme zip becomes a folder of drawings with its theme file. What was made, as Report's
-// lines, or -1.
+// theme's zip becomes a folder of drawings with its theme file (import_theme_zip). What
+// was made, as Report's lines, or -1.
 EMSCRIPTEN_KEEPALIVE int pictarn_web_import(const char* path, const char* stem, const char* outdir) {
     try {
         const std::vector<uint8_t> bytes = read_input(path);
+        if (starts_with(bytes, "PK\x03\x04")) return import_theme_zip(path, outdir);
         std::string error;
         ImportedPointer pointer;
         const bool ok = starts_with(bytes, "\x89PNG\r\n\x1a\n") ? import_png(path, pointer, error)

@@ -353,20 +353,52 @@ describe('the editor in a web page', { timeout: 120000 }, () => {
     }
   });
 
-  test("the Theme part's download is the zip pictarn-icon's theme command makes of the theme file and drawings in it", async () => {
-    // The shipped theme, with the .cur and the .ani brought in above for two roles: each
-    // takes the hot spot it came with, the .ani its frames and frame time.
-    const role = (name) => page.locator(`#theme-roles li[data-role="${name}"]`);
+  // A file dropped on the page, as a browser hands it over.
+  async function drop(name, bytes) {
+    const transfer = await page.evaluateHandle(({ name, data }) => {
+      const t = new DataTransfer();
+      t.items.add(new File([Uint8Array.from(atob(data), (c) => c.charCodeAt(0))], name));
+      return t;
+    }, { name, data: bytes.toString('base64') });
+    await page.dispatchEvent('#screen', 'drop', { dataTransfer: transfer });
+  }
+
+  test("a dropped theme zip comes in as pictarn-icon import makes it, and the Theme part shows it", async () => {
+    // At first the Theme part shows Pictarn's own theme, every role drawn.
     await page.waitForSelector('#theme-roles li[data-role="default"]');
     assert.equal(await page.inputValue('#theme-name'), 'Pictarn');
+    const drawn = await page.locator('#theme-roles li select').evaluateAll((s) => s.filter((e) => e.value).length);
+    assert.ok(drawn >= 33, `${drawn} drawings`);
+    // A theme of two roles, one animated, made and brought in by the native program.
+    nativeRun('theme', 'Dropped', 'dropped', 'default=hand.icn@3,1', 'wait=hand.icn,native-cur.icn@7,7/200', '--zip');
+    nativeRun('import', 'dropped/Dropped.zip', 'native-import');
+    await drop('Dropped.zip', fs.readFileSync(path.join(out, 'dropped/Dropped.zip')));
+    await noteSays('#file-note', /^Dropped\.zip: the theme Dropped, \d+ roles/);
+    assert.equal(await page.inputValue('#theme-name'), 'Dropped');
+    assert.equal(await page.inputValue('#theme-file'), 'Dropped.theme');
+    const made = fs.readdirSync(path.join(out, 'native-import'));
+    assert.ok(made.includes('default.icn') && made.includes('wait-2.icn') && made.includes('Dropped.theme'), `${made}`);
+    for (const name of made)
+      assert.ok((await storedBytes(`Dropped/${name}`)).equals(fs.readFileSync(path.join(out, 'native-import', name))), name);
+    assert.deepEqual(await page.locator('#theme-roles li[data-role="wait"] select').evaluateAll((s) => s.map((e) => e.value)),
+                     ['Dropped/wait-1.icn', 'Dropped/wait-2.icn']);
+  });
+
+  test("the Theme part's download is the zip pictarn-icon's theme command makes of the theme file and drawings in it", async () => {
+    // The theme dropped above, with the .cur and the .ani brought in before for two roles:
+    // each takes the hot spot it came with, the .ani its frames and frame time.
+    const role = (name) => page.locator(`#theme-roles li[data-role="${name}"]`);
+    assert.equal(await page.inputValue('#theme-name'), 'Dropped');
     await role('default').locator('select').first().selectOption('Handcurs.icn');
     await role('wait').locator('select').first().selectOption('spin-1.icn');
     assert.deepEqual(await role('wait').locator('select').evaluateAll((s) => s.map((e) => e.value)), ['spin-1.icn', 'spin-2.icn']);
-    // A drawing of the shipped theme's folder, copied where the editor's Open finds it.
-    await role('pointer').locator('button.edit').click();
-    assert.equal(await role('pointer').locator('select').inputValue(), 'pointer.icn');
-    assert.ok((await storedBytes('pointer.icn')).equals(await storedBytes('theme/general/pointer.icn')));
-    assert.ok((await state()).files.includes('pointer.icn'));
+    // A drawing of a theme's folder, copied where the editor's Open finds it, and one of
+    // the shipped theme's.
+    await role('help').locator('select').first().selectOption('theme/general/help.icn');
+    await role('help').locator('button.edit').click();
+    assert.equal(await role('help').locator('select').inputValue(), 'help.icn');
+    assert.ok((await storedBytes('help.icn')).equals(await storedBytes('theme/general/help.icn')));
+    assert.ok((await state()).files.includes('help.icn'));
     await page.fill('#theme-name', 'WebTheme');
     await page.dispatchEvent('#theme-name', 'change');
     await page.fill('#theme-inherits', 'Adwaita');
@@ -382,7 +414,7 @@ describe('the editor in a web page', { timeout: 120000 }, () => {
     assert.match(text, /\[default\]\nfiles = WebTheme-drawings\/Handcurs\.icn\nhotspot = 3,2\n/);
     assert.match(text, /\[wait\]\nfiles = WebTheme-drawings\/spin-1\.icn WebTheme-drawings\/spin-2\.icn\nhotspot = 7,7\nms = 250\n/);
     assert.ok(entries.get('WebTheme-drawings/Handcurs.icn').equals(await storedBytes('Handcurs.icn')));
-    assert.match(text, /\[pointer\]\nfiles = WebTheme-drawings\/pointer\.icn\n/);
+    assert.match(text, /\[help\]\nfiles = WebTheme-drawings\/help\.icn\n/);
     for (const name of ['WebTheme/index.theme', 'WebTheme/cursors/default', 'WebTheme/cursors/wait', 'WebTheme-windows/install.inf'])
       assert.ok(entries.has(name), `${name} in the zip`);
 

@@ -21,6 +21,12 @@ var PictarnTheme = (function () {
   var shownNames = ''; // the icon files the role lists were made with
   var previews = [];   // the pictures' object URLs, revoked when the list is made again
   var importing = false;  // while the library writes, the lists wait for the end
+  var errors = null;      // while it imports, what it says on standard error
+
+  Module.printErr = function (text) {
+    if (errors) errors.push(text);
+    else console.warn(text);
+  };
 
   function call(fn, args) { return PictarnDownloads.call(fn, args); }
 
@@ -95,44 +101,48 @@ var PictarnTheme = (function () {
   // into a folder of the page's memory first: the directory's files are synchronised with
   // the browser's storage, which a call from the page cannot wait for.
   function importFile(name, bytes) {
-    var path = '/tmp/' + stemOf(name) + '-' + Date.now();
-    var staged = path + '.out';
+    // The file keeps its own name, which names a theme that does not name itself.
+    var folder = '/tmp/pictarn-import';
+    var path = folder + '/' + (name.replace(/^.*[\/\\]/, '').replace(/[^A-Za-z0-9._\-]/g, '') || 'pointer');
+    var staged = '/tmp/pictarn-imported';
+    if (!FS.analyzePath(folder).exists) FS.mkdir(folder);
     FS.writeFile(path, bytes);
     FS.mkdir(staged);
     importing = true;
-    var report;
+    errors = [];
+    var report, said = errors;
     try {
       report = call('_pictarn_web_import', [path, stemOf(name), staged]);
     } finally {
       moveInto(staged, report instanceof Uint8Array ? DIR : '');
       importing = false;
+      errors = null;
       FS.unlink(path);
     }
-    if (report instanceof Error) {
-      var why = report.message.split(path + ': ').join('').split(path).join(name);
-      return name + ': ' + why;
-    }
-    var made = [], themeFile = '', left = '';
+    var inWords = function (text) { return text.split(path + ': ').join('').split(path).join(name); };
+    if (report instanceof Error) return name + ': ' + inWords(report.message);
+    // The names of a theme that no role answers to, as `import` tells them.
+    var left = said.map(function (l) { return /left out: (.*)$/.exec(l); }).filter(Boolean).map(function (m) { return m[1]; }).join(', ');
+    var made = [], themeFile = '';
     lines(report).forEach(function (f) {
       if (f[0] === 'icn') {
         made.push(f[1]);
         drawings[f[1]] = { x: +f[2], y: +f[3], ms: +f[4], frames: f.slice(5) };
       } else if (f[0] === 'theme') {
         themeFile = f[1];
-      } else if (f[0] === 'left') {
-        left = f.slice(1).join(', ');
       }
     });
     remember(DRAWINGS, drawings);
-    if (themeFile) show(themeFile);
-    else refresh();
-    var said = name + ': ' + (themeFile ? 'the theme ' + themeFile + ', ' : '') + made.length +
-               (made.length === 1 ? ' drawing ' : ' drawings ') + made.join(', ');
-    if (!themeFile && made.length) {
-      var d = drawings[made[0]];
-      said += ' (hot spot ' + d.x + ',' + d.y + (made.length > 1 ? ', ' + d.ms + ' ms a frame' : '') + ')';
+    if (themeFile) {
+      if (!show(themeFile)) return name + ': ' + document.getElementById('theme-note').textContent;
+      var roleCount = Object.keys(theme.roles).length;
+      return name + ': the theme ' + key(theme, 'name') + ', ' + roleCount + (roleCount === 1 ? ' role' : ' roles') +
+             ', in the Theme part' + (left ? '; left out: ' + left : '');
     }
-    return said + (left ? '; left out: ' + left : '');
+    refresh();
+    var d = drawings[made[0]];
+    return name + ': ' + made.join(', ') + ' (hot spot ' + d.x + ',' + d.y +
+           (made.length > 1 ? ', ' + d.ms + ' ms a frame' : '') + ')';
   }
 
   // ---- the theme file ----------------------------------------------------------------------
