@@ -430,6 +430,46 @@ describe('the editor in a web page', { timeout: 120000 }, () => {
     execFileSync(pictarnIcon, ['theme', path.join(dir, 'WebTheme.theme'), path.join(dir, 'built'), '--zip'],
                  { env: { ...process.env, SOURCE_DATE_EPOCH: String(zipEpoch(zip)) } });
     assert.ok(zip.equals(fs.readFileSync(path.join(dir, 'built/WebTheme.zip'))), 'the zip differs from the native one');
+
+    // A name the theme command refuses downloads nothing and says why.
+    await page.fill('#theme-name', 'no good');
+    await page.dispatchEvent('#theme-name', 'change');
+    await noteSays('#theme-note', /^the name may hold letters/);
+    let started = 0;
+    const count = () => ++started;
+    page.on('download', count);
+    await page.click('#theme-download');
+    await page.waitForTimeout(300);
+    page.off('download', count);
+    assert.equal(started, 0, 'no download started');
+    await page.fill('#theme-name', 'WebTheme');
+    await page.dispatchEvent('#theme-name', 'change');
+
+    // The theme and its drawings are kept in the browser's storage.
+    await stored('help.icn');
+    await load(() => page.reload());
+    assert.equal(await page.inputValue('#theme-name'), 'WebTheme');
+    assert.equal(await role('default').locator('select').inputValue(), 'Handcurs.icn');
+    assert.equal(await role('default').locator('input').first().inputValue(), '3');
+
+    // How long the page takes to make the zip, and to bring in a whole theme: Pictarn's
+    // own, every role at its sizes, as the native command zips it.
+    figures.themeZipMs = await page.evaluate(() => {
+      const t = performance.now();
+      const zip = PictarnDownloads.call('_pictarn_web_theme_zip', ['/pictarn/WebTheme.theme']);
+      if (!(zip instanceof Uint8Array)) throw zip;
+      return Math.round(performance.now() - t);
+    });
+    nativeRun('theme', path.join(path.dirname(pictarnIcon), 'samples/theme/Pictarn.theme'), 'shipped', '--zip');
+    const shipped = fs.readFileSync(path.join(out, 'shipped/Pictarn.zip')).toString('base64');
+    const [said, ms] = await page.evaluate((data) => {
+      const bytes = Uint8Array.from(atob(data), (c) => c.charCodeAt(0));
+      const t = performance.now();
+      const text = PictarnTheme.importFile('Pictarn.zip', bytes);
+      return [text, Math.round(performance.now() - t)];
+    }, shipped);
+    assert.match(said, /^Pictarn\.zip: the theme Pictarn, \d+ roles/);
+    figures.shippedThemeImportMs = ms;
   });
 
   test('a file that is no pointer the page reads is refused, saying why', async () => {
