@@ -425,11 +425,15 @@ var PictarnTheme = (function () {
     inherits.addEventListener('change', function () { setKey(theme, 'inherits', inherits.value.trim()); changed(); });
     files.addEventListener('change', function () { show(files.value); });
     button.addEventListener('click', function (e) { download(button, e); });
-    var last = recall(CURRENT, '');
-    if (last && FS.analyzePath(DIR + '/' + last).exists && show(last)) return;
-    if (shipped && show(shipped)) return;
-    theme = { file: 'Mine.theme', keys: [['name', 'Mine'], ['inherits', 'Pictarn']], roles: {} };
-    render();
+    // Once the editor has drawn its first frame, which it need not wait for.
+    setTimeout(function () {
+      if (theme) return;  // a theme brought in already
+      var last = recall(CURRENT, '');
+      if (last && FS.analyzePath(DIR + '/' + last).exists && show(last)) return;
+      if (shipped && show(shipped)) return;
+      theme = { file: 'Mine.theme', keys: [['name', 'Mine'], ['inherits', 'Pictarn']], roles: {} };
+      render();
+    }, 0);
   }
 
   return { start: start, importFile: importFile, refresh: refresh };
