@@ -115,11 +115,11 @@ EMSCRIPTEN_KEEPALIVE int pictarn_web_import(const char* path, const char* stem, 
         if (!ok) return pictarn_web::failed(error);
         const std::vector<std::string> names = drawing_names(stem, pointer.frames.size());
         Report report;
-        for (size_t i = 0; i < names.size(); ++i)
+        for (size_t i = 0; i < names.size(); ++i) {
             if (!write_icn_whole(std::string(outdir) + "/" + names[i], pointer.frames[i].picture, error))
                 return pictarn_web::failed(error);
-        for (size_t i = 0; i < names.size(); ++i)
             report.drawing(names[i], pointer.hot_x, pointer.hot_y, pointer.frames[i].ms, names);
+        }
         return pictarn_web::made(text_bytes(report.text));
     } catch (const CommandFailure& f) {
         return pictarn_web::failed(f.message);
@@ -155,6 +155,20 @@ EMSCRIPTEN_KEEPALIVE int pictarn_web_theme_read(const char* path) {
     } catch (const CommandFailure& f) {
         return pictarn_web::failed(f.message);
     }
+}
+
+// The theme file the page means by `text` (in the theme file's own form) as the library
+// writes a theme file, once the theme command's reader has taken it: every top key, a
+// section a role. -1, saying what is wrong, when the reader refuses it.
+EMSCRIPTEN_KEEPALIVE int pictarn_web_theme_text(const char* text) {
+    ThemeSource theme;
+    std::string error;
+    if (!parse_theme_file(text, "", theme, error)) {
+        // The lines are the page's own, not a file's: only what is wrong is told.
+        const size_t line_end = error.find(": ", 1);
+        return pictarn_web::failed(line_end == std::string::npos ? error : error.substr(line_end + 2));
+    }
+    return pictarn_web::made(text_bytes(theme_file_text(theme)));
 }
 
 // The zip that `pictarn-icon theme FILE.theme OUTDIR --zip` makes of the theme file at

@@ -434,7 +434,7 @@ describe('the editor in a web page', { timeout: 120000 }, () => {
     // A name the theme command refuses downloads nothing and says why.
     await page.fill('#theme-name', 'no good');
     await page.dispatchEvent('#theme-name', 'change');
-    await noteSays('#theme-note', /^the name may hold letters/);
+    await noteSays('#theme-note', /^the theme's name may hold letters/);
     let started = 0;
     const count = () => ++started;
     page.on('download', count);

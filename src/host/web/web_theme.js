@@ -179,27 +179,25 @@ var PictarnTheme = (function () {
     t.keys.push([k, v]);
   }
 
-  // The theme as the text of a theme file.
+  // The theme as the text of a theme file, for the library to read (and write again).
   function themeText(t) {
-    var out = '# Made in Pictarn\'s web page.\n';
+    var out = '';
     t.keys.forEach(function (kv) { out += kv[0] + ' = ' + kv[1] + '\n'; });
     roles.forEach(function (r) {
       var d = t.roles[r];
       if (!d || !d.files.length) return;
-      out += '\n[' + r + ']\nfiles = ' + d.files.join(' ') + '\nhotspot = ' + d.x + ',' + d.y + '\n';
-      if (d.files.length > 1) out += 'ms = ' + d.ms + '\n';
+      out += '[' + r + ']\nfiles = ' + d.files.join(' ') + '\nhotspot = ' + d.x + ',' + d.y + '\nms = ' + d.ms + '\n';
     });
     return out;
   }
 
-  // Writes the theme shown as NAME.theme in the directory. The library's reading of it
-  // back, or an Error saying what is wrong with it.
+  // Writes the theme shown, as the library writes a theme file, into NAME.theme in the
+  // directory. The library's reading of it back, or an Error saying what is wrong with it.
   function save() {
-    var name = key(theme, 'name');
-    if (!/^[A-Za-z0-9_][A-Za-z0-9._\-]{0,63}$/.test(name))
-      return new Error('the name may hold letters, digits, \'.\', \'_\' and \'-\' and starts with neither \'.\' nor \'-\'');
-    theme.file = name + '.theme';
-    FS.writeFile(DIR + '/' + theme.file, themeText(theme));
+    var text = call('_pictarn_web_theme_text', [themeText(theme)]);
+    if (text instanceof Error) return text;
+    theme.file = key(theme, 'name') + '.theme';
+    FS.writeFile(DIR + '/' + theme.file, text);
     remember(CURRENT, theme.file);
     return read(theme.file);
   }
