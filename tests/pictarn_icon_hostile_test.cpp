@@ -5,7 +5,6 @@
 // within a second and a few MiB of the peak memory of reading a good file.
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -16,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "deflate_pieces.h"
 #include "measured_run.h"
 #include "pointers/animation.h"
 #include "pointers/le_bytes.h"
@@ -118,23 +118,10 @@ constexpr size_t kMiB = 1 << 20;
 // with a full flush (whole blocks that refer to nothing before them), repeated, then the
 // final empty block.
 Bytes deflated_zeros(size_t mib) {
-    auto piece = [](const Bytes& data, int flush) {
-        z_stream z{};
-        deflateInit2(&z, 9, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY);
-        Bytes out(deflateBound(&z, static_cast<uLong>(data.size())) + 64);
-        z.next_in = const_cast<Bytef*>(data.data());
-        z.avail_in = static_cast<uInt>(data.size());
-        z.next_out = out.data();
-        z.avail_out = static_cast<uInt>(out.size());
-        deflate(&z, flush);
-        out.resize(static_cast<size_t>(z.next_out - out.data()));
-        deflateEnd(&z);
-        return out;
-    };
-    const Bytes one = piece(Bytes(kMiB, 0), Z_FULL_FLUSH);
+    const Bytes one = flushed_piece(Bytes(kMiB, 0));
     Bytes out;
     for (size_t i = 0; i < mib; ++i) out.insert(out.end(), one.begin(), one.end());
-    const Bytes last = piece({}, Z_FINISH);
+    const Bytes last = flushed_piece({}, Z_FINISH);
     out.insert(out.end(), last.begin(), last.end());
     return out;
 }
@@ -197,6 +184,38 @@ Bytes inf_text(const std::string& copied, const std::string& arrow) {
                           "HKCU,\"Control Panel\\Cursors\\Schemes\",\"S\",,\"" + arrow + "\"\r\n";
     return Bytes(t.begin(), t.end());
 }
+
+// The table of a run each: its line, and the checks every case shares.
+class Table {
+public:
+    // A good file (`words` empty) converts; any other ends with one line naming `in` and
+    // saying `words`, status 1. Either within a second and 8 MiB of the good files' peak.
+    void add(const char* name, const measured::Ran& r, const std::string& in, const char* words) {
+        char line[200];
+        std::snprintf(line, sizeof line, "  %8ld  %7.3f  %6d  %s\n", r.peak_kib, r.seconds, r.status, name);
+        text_ += line;
+        if (*words == 0) {
+            EXPECT_EQ(r.status, 0) << r.err;
+            good_peak_ = std::max(good_peak_, r.peak_kib);
+        } else {
+            EXPECT_EQ(r.status, 1);
+            EXPECT_EQ(r.err.rfind("pictarn-icon: " + in + ": ", 0), 0u) << r.err;
+            EXPECT_NE(r.err.find(words), std::string::npos) << r.err;
+            EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        }
+        EXPECT_LT(r.seconds, 1.0);
+        EXPECT_LE(r.peak_kib, good_peak_ + 8 * 1024) << "peak " << r.peak_kib << " KiB against " << good_peak_;
+    }
+
+    ~Table() {
+        std::printf("%s", text_.c_str());
+        testing::Test::RecordProperty("peak_memory", text_);
+    }
+
+private:
+    long good_peak_ = 0;
+    std::string text_ = "\n  peak KiB  seconds  status  case\n";
+};
 
 class PointerFilesFromOutside : public ::testing::Test {
 protected:
@@ -289,8 +308,7 @@ TEST_F(PointerFilesFromOutside, EndCleanlyInLittleTimeAndMemory) {
         {"no pointer file at all", "from-cur", Bytes(100, 'x'), "not a Windows cursor file"},
         {"an empty file", "from-xcursor", Bytes(), "not an X11 cursor file"},
     };
-    long good_peak = 0;
-    std::string table = "\n  peak KiB  seconds  status  case\n";
+    Table table;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string in = (dir / "in.pointer").string(), out = (dir / "out.icn").string();
@@ -301,25 +319,12 @@ TEST_F(PointerFilesFromOutside, EndCleanlyInLittleTimeAndMemory) {
         fs::remove(out);
         const std::string target = std::string(c.command) == "from-ani" ? (dir / "frames").string() : out;
         const measured::Ran r = measured::run(dir, {c.command, in, target});
-        char line[200];
-        std::snprintf(line, sizeof line, "  %8ld  %7.3f  %6d  %s\n", r.peak_kib, r.seconds, r.status, c.name);
-        table += line;
-        if (*c.words == 0) {
-            EXPECT_EQ(r.status, 0) << r.err;
-            good_peak = std::max(good_peak, r.peak_kib);
-        } else {
-            EXPECT_EQ(r.status, 1);
-            EXPECT_EQ(r.err.rfind("pictarn-icon: " + in + ": ", 0), 0u) << r.err;
-            EXPECT_NE(r.err.find(c.words), std::string::npos) << r.err;
-            EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        table.add(c.name, r, in, c.words);
+        if (*c.words != 0) {
             EXPECT_FALSE(fs::exists(out));
             EXPECT_TRUE(fs::is_empty(dir / "frames"));
         }
-        EXPECT_LT(r.seconds, 1.0);
-        EXPECT_LE(r.peak_kib, good_peak + 8 * 1024) << "peak " << r.peak_kib << " KiB against " << good_peak;
     }
-    std::printf("%s", table.c_str());
-    RecordProperty("peak_memory", table);
 }
 
 }  // namespace
@@ -378,8 +383,7 @@ TEST_F(PointerFilesFromOutside, ThemesEndCleanlyInLittleTimeAndMemory) {
         {"a broken pointer in a theme", zip_of({stored("T/cursors/left_ptr", cut(xcursor, 500))}),
          "T/cursors/left_ptr: the pixels of image 1 run past the end of the file"},
     };
-    long good_peak = 0;
-    std::string table = "\n  peak KiB  seconds  status  case\n";
+    Table table;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string in = (dir / "in.zip").string();
@@ -387,20 +391,8 @@ TEST_F(PointerFilesFromOutside, ThemesEndCleanlyInLittleTimeAndMemory) {
             .write(reinterpret_cast<const char*>(c.zip.data()), static_cast<std::streamsize>(c.zip.size()));
         fs::remove_all(dir / "out");
         const measured::Ran r = measured::run(dir, {"import", in, (dir / "out").string()});
-        char line[200];
-        std::snprintf(line, sizeof line, "  %8ld  %7.3f  %6d  %s\n", r.peak_kib, r.seconds, r.status, c.name);
-        table += line;
-        if (*c.words == 0) {
-            EXPECT_EQ(r.status, 0) << r.err;
-            EXPECT_TRUE(fs::exists(dir / "out"));
-            good_peak = std::max(good_peak, r.peak_kib);
-        } else {
-            EXPECT_EQ(r.status, 1);
-            EXPECT_EQ(r.err.rfind("pictarn-icon: " + in + ": ", 0), 0u) << r.err;
-            EXPECT_NE(r.err.find(c.words), std::string::npos) << r.err;
-            EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
-            EXPECT_FALSE(fs::exists(dir / "out"));
-        }
+        table.add(c.name, r, in, c.words);
+        EXPECT_EQ(fs::exists(dir / "out"), *c.words == 0);
         // Nothing written beside the output folder, and nothing anywhere else the names say.
         std::set<std::string> here;
         for (const auto& e : fs::directory_iterator(dir)) here.insert(e.path().filename().string());
@@ -410,11 +402,7 @@ TEST_F(PointerFilesFromOutside, ThemesEndCleanlyInLittleTimeAndMemory) {
         here.erase("out");
         EXPECT_TRUE(here.empty()) << *here.begin();
         EXPECT_FALSE(fs::exists(dir.parent_path() / "evil.cur"));
-        EXPECT_LT(r.seconds, 1.0);
-        EXPECT_LE(r.peak_kib, good_peak + 8 * 1024) << "peak " << r.peak_kib << " KiB against " << good_peak;
     }
-    std::printf("%s", table.c_str());
-    RecordProperty("peak_memory", table);
 }
 
 }  // namespace
