@@ -4,6 +4,7 @@
 // name inside the archive's folder, and an import that succeeds must give a theme the
 // theme file can hold: a theme name, roles each once with 1 to kMaxRoleFrames drawings,
 // hot spots within the cells, frame times within range.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -29,10 +30,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (error.empty()) fault("a failure without a reason");
         return 0;
     }
-    for (const std::string& p : listing.paths)
-        if (p.empty() || p[0] == '/' || p.find("../") != std::string::npos || p == ".." ||
-            p.find(':') != std::string::npos)
-            fault("a name outside the archive's folder");
+    for (const std::string& p : listing.paths) {
+        if (p.empty() || p[0] == '/' || p.find(':') != std::string::npos) fault("a name outside the archive's folder");
+        for (size_t from = 0; from <= p.size();) {  // no part of it is ".."
+            const size_t slash = std::min(p.find('/', from), p.size());
+            if (p.compare(from, slash - from, "..") == 0 && slash - from == 2) fault("a name climbing out with ..");
+            from = slash + 1;
+        }
+    }
     ImportedTheme theme;
     if (!import_theme(listing, "fuzzed", theme, error)) {
         if (error.empty()) fault("a failure without a reason");
