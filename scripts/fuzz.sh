@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Fuzz the icon record reader, pictarn-icon's PNG import and its pointer readers (.cur,
-# .ani, Xcursor) for a bounded time in all (default 60 s, shared evenly among the targets);
+# Fuzz the icon record reader, pictarn-icon's PNG import, its pointer readers (.cur,
+# .ani, Xcursor) and its theme zip import (the zip, index.theme and .inf readers) for a bounded time in all (default 60 s, shared evenly among the targets);
 # fails on any finding. The seeds of the pointer readers and the PNG import's seeds of
 # every colour type and depth are made by tests/fuzz/make_seeds.py.
 #   scripts/fuzz.sh [SECONDS]
@@ -12,8 +12,8 @@ build="$root/build-fuzz"
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPICTARN_FUZZ=ON \
   -DPICTARN_WINDOW=OFF >/dev/null
 cmake --build "$build" -j "$(nproc)" --target fuzz_icon_record fuzz_png_import \
-  fuzz_cur fuzz_ani fuzz_xcursor
-targets=5
+  fuzz_cur fuzz_ani fuzz_xcursor fuzz_theme_zip
+targets=6
 share=$(((seconds + targets - 1) / targets))
 
 # fuzz TARGET SEED_DIR [LIBFUZZER OPTIONS ...]: runs one target on its corpus, which grows
@@ -38,3 +38,5 @@ fuzz fuzz_png_import "$root/tests/fuzz/corpus-png" -malloc_limit_mb=64 -rss_limi
 for reader in cur ani xcursor; do
   fuzz "fuzz_$reader" "$root/tests/fuzz/corpus-$reader" -malloc_limit_mb=64 -rss_limit_mb=1024 -timeout=5
 done
+# A theme's zip: an entry inflates to at most 16 MiB, which the malloc limit allows once.
+fuzz fuzz_theme_zip "$root/tests/fuzz/corpus-zip" -malloc_limit_mb=80 -rss_limit_mb=1024 -timeout=5

@@ -10,14 +10,17 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <set>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "deflate_pieces.h"
 #include "measured_run.h"
 #include "pointers/animation.h"
 #include "pointers/le_bytes.h"
 #include "pointers/pointer_files.h"
+#include "pointers/theme.h"
 
 namespace {
 
@@ -106,6 +109,113 @@ Bytes xcursor_claiming(uint32_t w, uint32_t h) {
     for (const uint32_t v : {0xfffd0002u, 32u, 28u, 36u, 0xfffd0002u, 32u, 1u, w, h, 0u, 0u, 0u}) put32(b, v);
     return b;
 }
+
+// ---- theme zips ----------------------------------------------------------------------------
+
+constexpr size_t kMiB = 1 << 20;
+
+// Raw deflate of `mib` MiB of zeros, about a thousandfold smaller: one MiB compressed
+// with a full flush (whole blocks that refer to nothing before them), repeated, then the
+// final empty block.
+Bytes deflated_zeros(size_t mib) {
+    const Bytes one = flushed_piece(Bytes(kMiB, 0));
+    Bytes out;
+    for (size_t i = 0; i < mib; ++i) out.insert(out.end(), one.begin(), one.end());
+    const Bytes last = flushed_piece({}, Z_FINISH);
+    out.insert(out.end(), last.begin(), last.end());
+    return out;
+}
+
+struct ZipItem {
+    std::string name;
+    Bytes data;         // as stored
+    uint32_t size = 0;  // as stated
+    uint32_t method = 0;
+    uint32_t crc = 0;
+};
+
+ZipItem stored(const std::string& name, const Bytes& data) {
+    return {name, data, static_cast<uint32_t>(data.size()), 0,
+            static_cast<uint32_t>(crc32(0, data.data(), static_cast<uInt>(data.size())))};
+}
+
+Bytes zip_of(const std::vector<ZipItem>& items) {
+    Bytes out, dir;
+    for (const ZipItem& it : items) {
+        const uint32_t at = static_cast<uint32_t>(out.size());
+        auto head = [&](Bytes& b, bool central) {
+            put32(b, central ? 0x02014b50 : 0x04034b50);
+            if (central) b.insert(b.end(), {20, 3});  // made by: Unix
+            b.insert(b.end(), {20, 0, 0, 0, static_cast<uint8_t>(it.method), 0, 0, 0, 0x21, 0});
+            put32(b, it.crc);
+            put32(b, static_cast<uint32_t>(it.data.size()));
+            put32(b, it.size);
+            b.insert(b.end(), {static_cast<uint8_t>(it.name.size()), static_cast<uint8_t>(it.name.size() >> 8), 0, 0});
+            if (central) {
+                b.insert(b.end(), {0, 0, 0, 0, 0, 0});
+                put32(b, 0100644u << 16);
+                put32(b, at);
+            }
+            b.insert(b.end(), it.name.begin(), it.name.end());
+        };
+        head(out, false);
+        out.insert(out.end(), it.data.begin(), it.data.end());
+        head(dir, true);
+    }
+    const uint32_t dir_at = static_cast<uint32_t>(out.size());
+    out.insert(out.end(), dir.begin(), dir.end());
+    put32(out, 0x06054b50);
+    out.insert(out.end(), {0, 0, 0, 0, static_cast<uint8_t>(items.size()), static_cast<uint8_t>(items.size() >> 8),
+                           static_cast<uint8_t>(items.size()), static_cast<uint8_t>(items.size() >> 8)});
+    put32(out, static_cast<uint32_t>(dir.size()));
+    put32(out, dir_at);
+    out.insert(out.end(), {0, 0});
+    return out;
+}
+
+const Bytes kIndexTheme = [] {
+    const std::string t = "[Icon Theme]\nName=Hostile\nInherits=Adwaita\n";
+    return Bytes(t.begin(), t.end());
+}();
+
+Bytes inf_text(const std::string& copied, const std::string& arrow) {
+    const std::string t = "[Version]\r\nSignature=\"$CHICAGO$\"\r\n[DefaultInstall]\r\nCopyFiles=Files\r\n"
+                          "[Files]\r\n" + copied + "\r\n[Reg]\r\n"
+                          "HKCU,\"Control Panel\\Cursors\\Schemes\",\"S\",,\"" + arrow + "\"\r\n";
+    return Bytes(t.begin(), t.end());
+}
+
+// The table of a run each: its line, and the checks every case shares.
+class Table {
+public:
+    // A good file (`words` empty) converts; any other ends with one line naming `in` and
+    // saying `words`, status 1. Either within a second and 8 MiB of the good files' peak.
+    void add(const char* name, const measured::Ran& r, const std::string& in, const char* words) {
+        char line[200];
+        std::snprintf(line, sizeof line, "  %8ld  %7.3f  %6d  %s\n", r.peak_kib, r.seconds, r.status, name);
+        text_ += line;
+        if (*words == 0) {
+            EXPECT_EQ(r.status, 0) << r.err;
+            good_peak_ = std::max(good_peak_, r.peak_kib);
+        } else {
+            EXPECT_EQ(r.status, 1);
+            EXPECT_EQ(r.err.rfind("pictarn-icon: " + in + ": ", 0), 0u) << r.err;
+            EXPECT_NE(r.err.find(words), std::string::npos) << r.err;
+            EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        }
+        EXPECT_LT(r.seconds, 1.0);
+        EXPECT_LE(r.peak_kib, good_peak_ + 8 * 1024) << "peak " << r.peak_kib << " KiB against " << good_peak_;
+    }
+
+    ~Table() {
+        std::printf("%s", text_.c_str());
+        testing::Test::RecordProperty("peak_memory", text_);
+    }
+
+private:
+    long good_peak_ = 0;
+    std::string text_ = "\n  peak KiB  seconds  status  case\n";
+};
 
 class PointerFilesFromOutside : public ::testing::Test {
 protected:
@@ -198,8 +308,7 @@ TEST_F(PointerFilesFromOutside, EndCleanlyInLittleTimeAndMemory) {
         {"no pointer file at all", "from-cur", Bytes(100, 'x'), "not a Windows cursor file"},
         {"an empty file", "from-xcursor", Bytes(), "not an X11 cursor file"},
     };
-    long good_peak = 0;
-    std::string table = "\n  peak KiB  seconds  status  case\n";
+    Table table;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string in = (dir / "in.pointer").string(), out = (dir / "out.icn").string();
@@ -210,25 +319,90 @@ TEST_F(PointerFilesFromOutside, EndCleanlyInLittleTimeAndMemory) {
         fs::remove(out);
         const std::string target = std::string(c.command) == "from-ani" ? (dir / "frames").string() : out;
         const measured::Ran r = measured::run(dir, {c.command, in, target});
-        char line[200];
-        std::snprintf(line, sizeof line, "  %8ld  %7.3f  %6d  %s\n", r.peak_kib, r.seconds, r.status, c.name);
-        table += line;
-        if (*c.words == 0) {
-            EXPECT_EQ(r.status, 0) << r.err;
-            good_peak = std::max(good_peak, r.peak_kib);
-        } else {
-            EXPECT_EQ(r.status, 1);
-            EXPECT_EQ(r.err.rfind("pictarn-icon: " + in + ": ", 0), 0u) << r.err;
-            EXPECT_NE(r.err.find(c.words), std::string::npos) << r.err;
-            EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        table.add(c.name, r, in, c.words);
+        if (*c.words != 0) {
             EXPECT_FALSE(fs::exists(out));
             EXPECT_TRUE(fs::is_empty(dir / "frames"));
         }
-        EXPECT_LT(r.seconds, 1.0);
-        EXPECT_LE(r.peak_kib, good_peak + 8 * 1024) << "peak " << r.peak_kib << " KiB against " << good_peak;
     }
-    std::printf("%s", table.c_str());
-    RecordProperty("peak_memory", table);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PointerFilesFromOutside, ThemesEndCleanlyInLittleTimeAndMemory) {
+    const Bytes xcursor = kXcursor;
+    const Bytes good_x11 = zip_of({stored("Hostile/index.theme", kIndexTheme), stored("Hostile/cursors/left_ptr", xcursor),
+                                   stored("Hostile/cursors/watch", xcursor)});
+    const Bytes bomb = deflated_zeros(2048);  // 2 GiB of zeros in some 2 MiB
+    ZipItem lying{"Hostile/cursors/left_ptr", bomb, 100000, 8, 0};
+    ZipItem huge{"Hostile/cursors/left_ptr", bomb, 0xFFFFFFFF, 8, 0};
+    Bytes many = zip_of({stored("a", Bytes(10, 1))});
+    many[many.size() - 12] = 0xFF;  // the end record's count of entries: 65535
+    many[many.size() - 11] = 0xFF;
+    many[many.size() - 14] = 0xFF;
+    many[many.size() - 13] = 0xFF;
+    Bytes dir_past = zip_of({stored("a", Bytes(10, 1))});
+    patch32(dir_past, dir_past.size() - 6, 0x7FFFFFF0);  // the central directory's offset
+    const std::string big_index(1 << 20, '#');
+    struct Case {
+        const char* name;
+        Bytes zip;
+        const char* words;  // empty for a good theme
+    };
+    const Case cases[] = {
+        {"a good X11 theme", good_x11, ""},
+        {"a good scheme", zip_of({stored("S/install.inf", inf_text("arrow.cur", "%10%\\C\\arrow.cur")),
+                                  stored("S/arrow.cur", kCur)}),
+         ""},
+        {"an entry named ../", zip_of({stored("../evil.cur", kCur)}), "'../evil.cur' is named outside the archive's folder"},
+        {"an entry named deep ../", zip_of({stored("a/b/../../../evil", kCur)}), "named outside"},
+        {"an entry of an absolute name", zip_of({stored("/tmp/evil.cur", kCur)}), "named outside"},
+        {"an entry on a drive", zip_of({stored("C:\\evil.cur", kCur)}), "named outside"},
+        {"an entry that inflates to 2 GiB, saying 100000 bytes", zip_of({stored("Hostile/index.theme", kIndexTheme), lying}),
+         "inflates past the 100000 bytes it states"},
+        {"an entry saying 4 GiB", zip_of({huge}), "inflates to 4294967295 bytes"},
+        {"65535 entries in a few bytes", many, "it lists 65535 entries"},
+        {"a central directory past the end", dir_past, "central directory lies outside"},
+        {"no zip at all", Bytes(5000, 'z'), "not a zip archive"},
+        {"an .inf copying ../", zip_of({stored("S/install.inf", inf_text("..\\evil.cur", "%10%\\C\\arrow.cur")),
+                                        stored("S/arrow.cur", kCur)}),
+         "copies '..\\evil.cur', which is not a file beside it"},
+        {"an .inf copying an absolute path", zip_of({stored("S/install.inf", inf_text("C:\\Windows\\evil.cur", "a.cur")),
+                                                     stored("S/arrow.cur", kCur)}),
+         "which is not a file beside it"},
+        {"an .inf pointing at ..", zip_of({stored("S/install.inf", inf_text("arrow.cur", "%10%\\C\\..")),
+                                           stored("S/arrow.cur", kCur)}),
+         "outside the scheme"},
+        {"an .inf naming a file not there", zip_of({stored("S/install.inf", inf_text("arrow.cur", "gone.cur"))}),
+         "gone.cur is not in the scheme"},
+        {"an index.theme of 1 MiB", zip_of({stored("T/index.theme", Bytes(big_index.begin(), big_index.end())),
+                                            stored("T/cursors/left_ptr", xcursor)}),
+         "more than such a file has"},
+        {"a broken pointer in a theme", zip_of({stored("T/cursors/left_ptr", cut(xcursor, 500))}),
+         "T/cursors/left_ptr: the pixels of image 1 run past the end of the file"},
+    };
+    Table table;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string in = (dir / "in.zip").string();
+        std::ofstream(in, std::ios::binary)
+            .write(reinterpret_cast<const char*>(c.zip.data()), static_cast<std::streamsize>(c.zip.size()));
+        fs::remove_all(dir / "out");
+        const measured::Ran r = measured::run(dir, {"import", in, (dir / "out").string()});
+        table.add(c.name, r, in, c.words);
+        EXPECT_EQ(fs::exists(dir / "out"), *c.words == 0);
+        // Nothing written beside the output folder, and nothing anywhere else the names say.
+        std::set<std::string> here;
+        for (const auto& e : fs::directory_iterator(dir)) here.insert(e.path().filename().string());
+        here.erase("in.zip");
+        here.erase("err.txt");
+        here.erase("peak.txt");
+        here.erase("out");
+        EXPECT_TRUE(here.empty()) << *here.begin();
+        EXPECT_FALSE(fs::exists(dir.parent_path() / "evil.cur"));
+    }
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "deflate_pieces.h"
 #include "measured_run.h"
 
 namespace fs = std::filesystem;
@@ -52,22 +53,6 @@ Bytes ihdr(uint32_t w, uint32_t h) {
 }
 
 constexpr size_t kMiB = 1 << 20;
-
-// Raw deflate of data, ended with a full flush: whole blocks, byte-aligned, that refer to
-// nothing before them, so that such pieces can be strung together.
-Bytes flushed_piece(const Bytes& data, int flush = Z_FULL_FLUSH) {
-    z_stream z{};
-    deflateInit2(&z, 9, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY);
-    Bytes out(deflateBound(&z, static_cast<uLong>(data.size())) + 64);
-    z.next_in = const_cast<Bytef*>(data.data());
-    z.avail_in = static_cast<uInt>(data.size());
-    z.next_out = out.data();
-    z.avail_out = static_cast<uInt>(out.size());
-    deflate(&z, flush);
-    out.erase(out.begin() + (z.next_out - out.data()), out.end());
-    deflateEnd(&z);
-    return out;
-}
 
 // A zlib stream of `head` followed by `zeros` zero bytes (a whole number of MiB), about a
 // thousandfold smaller than what it inflates to. The MiB of zeros is compressed once and

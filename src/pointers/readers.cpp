@@ -513,25 +513,6 @@ bool import_pointer(const uint8_t* data, size_t size, ImportedPointer& pointer, 
 
 namespace {
 
-// The drawing colour (1 to 15) nearest to an RGB colour by squared distance, the lower
-// number on a tie.
-int nearest_drawing_colour(const uint8_t* rgb) {
-    int best = 1;
-    long best_d = -1;
-    for (int c = 1; c < 16; ++c) {
-        long d = 0;
-        for (int k = 0; k < 3; ++k) {
-            const long diff = static_cast<long>(rgb[k]) - kPalette[static_cast<size_t>(c)][static_cast<size_t>(k)];
-            d += diff * diff;
-        }
-        if (best_d < 0 || d < best_d) {
-            best = c;
-            best_d = d;
-        }
-    }
-    return best;
-}
-
 int brightness(int c) {
     const auto& p = kPalette[static_cast<size_t>(c)];
     return 299 * p[0] + 587 * p[1] + 114 * p[2];
@@ -554,7 +535,7 @@ void record_from_image(const ReadImage& image, icon_record& record, int& hot_x, 
                     const uint8_t* p = &image.rgba[(static_cast<size_t>(y) * w + x) * 4];
                     if (p[3] < 128) continue;
                     ++opaque;
-                    ++count[nearest_drawing_colour(p)];
+                    ++count[nearest_palette_colour(p, 1)];  // never 0, the transparent colour
                 }
             const uint8_t* centre =
                 &image.rgba[(static_cast<size_t>((y0 + y1 - 1) / 2) * w + (x0 + x1 - 1) / 2) * 4];

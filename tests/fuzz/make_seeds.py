@@ -4,16 +4,19 @@ colour type and bit depth, so that the fuzzers start from files that decode whol
 
     tests/fuzz/make_seeds.py PICTARN_ICON SAMPLE.icn OUT_DIR
 
-OUT_DIR/corpus-cur, corpus-ani, corpus-xcursor and corpus-png get the files; the ones
+OUT_DIR/corpus-cur, corpus-ani, corpus-xcursor, corpus-zip and corpus-png get the files; the ones
 pictarn-icon writes come from PICTARN_ICON itself, the others (pages of 8 and 24 bits,
 inverting pixels, alpha between 0 and 255, .ani with rate and seq chunks, Xcursor
 comments) are built here.
 """
 
+import io
 import os
+import shutil
 import struct
 import subprocess
 import sys
+import zipfile
 import zlib
 
 tool, sample, out = sys.argv[1:4]
@@ -213,3 +216,35 @@ for depth in (8, 16):
     save("png", "rgba-%d" % depth, png(6, depth))
 save("png", "rgba-8-interlaced", png(6, 8, interlace=True))
 save("png", "palette-8-interlaced", png(3, 8, interlace=True))
+
+
+# ---- theme zips ----------------------------------------------------------------------------
+work = os.path.join(out, "theme.tmp")
+shutil.rmtree(work, ignore_errors=True)
+os.makedirs(work)
+subprocess.run([tool, "theme", "Seed", work, "default=" + sample + "@1,1", "wait=" + sample + "," + sample + "/50",
+                "text=" + sample, "--sizes", "16,32", "--zip"], check=True)
+with open(os.path.join(work, "Seed.zip"), "rb") as f:
+    save("zip", "pictarn-theme", f.read())
+
+
+def zipped(files, method=zipfile.ZIP_DEFLATED):
+    b = io.BytesIO()
+    with zipfile.ZipFile(b, "w", method) as z:
+        for name, data in files:
+            z.writestr(name, data)
+    return b.getvalue()
+
+
+windows = os.path.join(work, "Seed-windows")
+scheme = [(n, open(os.path.join(windows, n), "rb").read()) for n in sorted(os.listdir(windows))]
+save("zip", "windows-scheme", zipped([("Seed/" + n, d) for n, d in scheme]))
+save("zip", "role-named-stored", zipped([(n, d) for n, d in scheme if not n.endswith(".inf")], zipfile.ZIP_STORED))
+inf_strings = (b"[Version]\r\nSignature=\"$CHICAGO$\"\r\n[Scheme.Reg]\r\n"
+               b"HKCU,\"Control Panel\\Cursors\\Schemes\",\"%SCHEME%\",,\"%10%\\%DIR%\\%arrow%,,%10%\\%DIR%\\%busy%\"\r\n"
+               b"HKCU,\"Control Panel\\Cursors\",IBeam,0x00020000,\"%10%\\%DIR%\\text.cur\"\r\n"
+               b"[Strings]\r\nSCHEME=\"Other\"\r\nDIR=\"Cursors\\Other\"\r\narrow=\"Normal.cur\"\r\nbusy=\"Busy.ani\"\r\n")
+byname = dict(scheme)
+save("zip", "inf-with-strings", zipped([("Other/install.inf", inf_strings), ("Other/Normal.cur", byname["default.cur"]),
+                                        ("Other/Busy.ani", byname["wait.ani"]), ("Other/text.cur", byname["text.cur"])]))
+shutil.rmtree(work)
