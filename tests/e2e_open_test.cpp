@@ -75,7 +75,8 @@ void expect_title(const Screen& s, const std::string& name) {
 void expect_preview(const Screen& s, const Record& rec) {
     int wrong = 0;
     for (int r = 0; r < 16; ++r)
-        for (int c = 0; c < 16; ++c) wrong += s.at(357 + c, 215 + r) != rec[r][c];
+        for (int c = 0; c < 16; ++c)
+            wrong += s.at(layout::open_preview_image.left + c, layout::open_preview_image.top + r) != rec[r][c];
     EXPECT_EQ(wrong, 0) << "preview pixels differing from the record";
 }
 
@@ -96,11 +97,6 @@ void expect_frame(const Screen& s, int r, int colour) {
     EXPECT_TRUE(s.all(207, top + 10, 316, top + 10, colour)) << "row " << r;
     EXPECT_TRUE(s.all(207, top, 207, top + 10, colour)) << "row " << r;
     EXPECT_TRUE(s.all(316, top, 316, top + 10, colour)) << "row " << r;
-}
-
-// Cell (r, c) of the drawing grid shows colour inside its red lines.
-bool cell_is(const Screen& s, int r, int c, int colour) {
-    return s.all(161 + 20 * c, 91 + 20 * r, 179 + 20 * c, 109 + 20 * r, colour);
 }
 
 std::vector<std::string> sounds(const Outcome& r) { return r.events("sound"); }
@@ -212,7 +208,7 @@ TEST_F(OpenDialog, ThirtyFilesListTheFirstTwentyFive) {
     // OK opens the last name clicked.
     const Screen loaded = screen("loaded.bin");
     for (int rr = 0; rr < 16; ++rr)
-        for (int c = 0; c < 16; ++c) EXPECT_TRUE(cell_is(loaded, rr, c, picture(24)[rr][c])) << rr << "," << c;
+        for (int c = 0; c < 16; ++c) EXPECT_TRUE(square_is(loaded, rr, c, picture(24)[rr][c])) << rr << "," << c;
 }
 
 TEST_F(OpenDialog, AClickHighlightsItsRowNamesItOnTheTitleBarAndPreviewsIt) {
@@ -259,7 +255,7 @@ TEST_F(OpenDialog, TheListsEdgesDecideWhichRowAPressSelects) {
     }
 }
 
-TEST_F(OpenDialog, OkLoadsTheFileIntoTheGridAndRedCellsMergeWithTheLines) {
+TEST_F(OpenDialog, OkLoadsTheFileIntoTheGridAndRedCellsShowBetweenTheLines) {
     // Each cell in the colour of its column: column 4 is red.
     icon("cols.icn", record([](int, int c) { return c; }));
     icon("ones.icn", record([](int, int) { return 1; }));
@@ -270,17 +266,16 @@ TEST_F(OpenDialog, OkLoadsTheFileIntoTheGridAndRedCellsMergeWithTheLines) {
     const Screen cols = screen("cols.bin"), ones = screen("ones.bin");
     EXPECT_FALSE(box_open(cols));
     for (int rr = 0; rr < 16; ++rr)
-        for (int c = 0; c < 16; ++c) EXPECT_TRUE(cell_is(cols, rr, c, c)) << rr << "," << c;
-    // Column 4 and its lines are one red block; the lines elsewhere are whole.
-    EXPECT_TRUE(cols.all(240, 90, 260, 410, 4));
-    for (int k = 0; k <= 16; ++k) EXPECT_TRUE(cols.all(160, 90 + 20 * k, 480, 90 + 20 * k, 4)) << k;
-    // A later Open cannot refill a red square: its pixels have the border colour. The
-    // neighbours stay bounded.
+        for (int c = 0; c < 16; ++c) EXPECT_TRUE(square_is(cols, rr, c, c)) << rr << "," << c;
+    // Column 4 is red between whole lines.
+    EXPECT_TRUE(grid_lines_whole(cols));
+    // A later Open refills every square, the red ones too.
     for (int rr = 0; rr < 16; ++rr)
-        for (int c = 0; c < 16; ++c) EXPECT_TRUE(cell_is(ones, rr, c, c == 4 ? 4 : 1)) << rr << "," << c;
+        for (int c = 0; c < 16; ++c) EXPECT_TRUE(square_is(ones, rr, c, 1)) << rr << "," << c;
+    EXPECT_TRUE(grid_lines_whole(ones));
     // The drawing itself holds the new picture: the preview shows it on the next grid pass.
     const Screen p = screen("preview.bin");
-    EXPECT_TRUE(p.all(560, 380, 575, 395, 1));
+    EXPECT_TRUE(p.all(layout::preview_image, 1));
 }
 
 TEST_F(OpenDialog, CancelChangesNothingAndSoundsNothing) {
@@ -314,14 +309,15 @@ TEST_F(OpenDialog, UnopenableAndShortFilesSoundTheirTones) {
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(sounds(r), (std::vector<std::string>{"sound 400", "sound 900", "sound 900", "sound 900"}));
     const Screen painted = screen("painted.bin");
-    EXPECT_EQ(first_difference(painted, screen("none.bin"), 160, 90, 480, 410), "");
+    const layout::Rect& g = layout::grid_lines;
+    EXPECT_EQ(first_difference(painted, screen("none.bin"), g.left, g.top, g.right, g.bottom), "");
     expect_preview(screen("mixed.bin"), short_on_full);
     expect_preview(screen("fresh.bin"), short_on_empty);
     const Screen loaded = screen("loaded.bin");
     for (int rr = 0; rr < 16; ++rr)
         for (int c = 0; c < 16; ++c) {
             const int want = 16 * rr + c < 50 ? 9 : (rr == 10 && c == 0) || (rr == 15 && c == 15) ? 15 : 0;
-            EXPECT_TRUE(cell_is(loaded, rr, c, want)) << rr << "," << c;
+            EXPECT_TRUE(square_is(loaded, rr, c, want)) << rr << "," << c;
         }
 }
 
@@ -339,8 +335,8 @@ TEST_F(OpenDialog, AFileThatVanishesAfterTheListingCannotBeOpened) {
     const Screen clicked = screen("clicked.bin"), after = screen("after.bin");
     expect_title(clicked, "gone.icn");
     expect_preview(clicked, record([](int, int) { return 6; }));
-    EXPECT_TRUE(cell_is(after, 0, 0, 15));
-    EXPECT_TRUE(cell_is(after, 0, 1, 0));
+    EXPECT_TRUE(square_is(after, 0, 0, 15));
+    EXPECT_TRUE(square_is(after, 0, 1, 0));
 }
 
 }  // namespace

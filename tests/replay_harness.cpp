@@ -31,6 +31,15 @@ int Screen::count(int left, int top, int right, int bottom, int c) const {
     return n;
 }
 
+bool grid_lines_whole(const Screen& s) {
+    const layout::Rect& g = layout::grid_lines;
+    for (int k = 0; k <= layout::grid_cells; ++k) {
+        if (!s.all(g.left, layout::grid_line_y(k), g.right, layout::grid_line_y(k), 4)) return false;
+        if (!s.all(layout::grid_line_x(k), g.top, layout::grid_line_x(k), g.bottom, 4)) return false;
+    }
+    return true;
+}
+
 std::vector<std::string> Outcome::lines() const {
     std::vector<std::string> v;
     std::istringstream in(out);

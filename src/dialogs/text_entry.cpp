@@ -1,5 +1,6 @@
 #include "dialogs/text_entry.h"
 
+#include "layout/screen_layout.h"
 #include "platform/graphics.h"
 #include "platform/services.h"
 
@@ -43,7 +44,7 @@ void xgets(char* temp, int limit) {
                 continue;
             }
             --count;
-            x -= 9;
+            x -= layout::text_cell;
             const int chblock[8] = {x, y, x + 7, y, x + 7, y + 8, x, y + 8};
             setcolor(color);
             setfillstyle(SOLID_FILL, color);
@@ -62,7 +63,7 @@ void xgets(char* temp, int limit) {
         temp[count] = ch[0];
         outtextxy(x, y, ch);
         ++count;
-        x += 9;
+        x += layout::text_cell;
         moveto(x, y);
         showcursor();
     }
@@ -75,6 +76,6 @@ void xputs(const char* temp) {
     for (const char* t = temp; *t; ++t) {
         ch[0] = *t;
         outtextxy(x, y, ch);
-        x += 9;
+        x += layout::text_cell;
     }
 }

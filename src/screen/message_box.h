@@ -5,7 +5,7 @@
 #include "state/shared_state.h"
 
 // Save the screen under the box and draw it with its title, two lines and choice line.
-// Leaves the drawing colour and the fill, solid, in the drawing colour pixelcolor.
+// Leaves the drawing colour and the fill, solid, in the drawing colour.
 void draw_dbox(const char* string, const char* mssg1, const char* mssg2, const char* choice);
 // Put back the screen under the box and release the saved copy.
 void clear_dbox();

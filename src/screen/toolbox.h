@@ -3,3 +3,5 @@
 #pragma once
 
 void toolbox();
+// Fill the colour swatch with the fill style, its outline in the drawing colour.
+void fill_swatch();
