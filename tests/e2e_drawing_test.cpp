@@ -7,11 +7,7 @@ namespace {
 class GridDrawing : public ReplayTest {};
 
 // The four red lines around cell (r, c) are whole.
-bool lines_around(const Screen& s, int r, int c) {
-    const int l = layout::grid_line_x(c), t = layout::grid_line_y(r);
-    const int rt = layout::grid_line_x(c + 1), b = layout::grid_line_y(r + 1);
-    return s.all(l, t, rt, t, 4) && s.all(l, b, rt, b, 4) && s.all(l, t, l, b, 4) && s.all(rt, t, rt, b, 4);
-}
+bool lines_around(const Screen& s, int r, int c) { return s.edge_is(layout::cell_lines(r, c), 4); }
 
 // The 8 x 8 cell of the k-th character of the status text, as 64 colour indices.
 std::vector<int> status_char(const Screen& s, int k) {

@@ -40,6 +40,23 @@ bool grid_lines_whole(const Screen& s) {
     return true;
 }
 
+bool Screen::edge_is(const layout::Rect& r, int c) const {
+    return all(r.left, r.top, r.right, r.top, c) && all(r.left, r.bottom, r.right, r.bottom, c) &&
+           all(r.left, r.top, r.left, r.bottom, c) && all(r.right, r.top, r.right, r.bottom, c);
+}
+
+void Screen::fill(const layout::Rect& r, int c) {
+    for (int yy = r.top; yy <= r.bottom; ++yy)
+        for (int xx = r.left; xx <= r.right; ++xx) px.at(static_cast<size_t>(yy) * 640 + static_cast<size_t>(xx)) = uint8_t(c);
+}
+
+void Screen::fill_edge(const layout::Rect& r, int c) {
+    fill({r.left, r.top, r.right, r.top}, c);
+    fill({r.left, r.bottom, r.right, r.bottom}, c);
+    fill({r.left, r.top, r.left, r.bottom}, c);
+    fill({r.right, r.top, r.right, r.bottom}, c);
+}
+
 std::vector<std::string> Outcome::lines() const {
     std::vector<std::string> v;
     std::istringstream in(out);

@@ -25,6 +25,11 @@ struct Screen {
     // How many pixels of the rectangle have colour c.
     int count(int left, int top, int right, int bottom, int c) const;
     int count(const layout::Rect& r, int c) const { return count(r.left, r.top, r.right, r.bottom, c); }
+    // Every pixel of the rectangle's edge has colour c.
+    bool edge_is(const layout::Rect& r, int c) const;
+    // Give every pixel of the rectangle colour c; and of its edge only.
+    void fill(const layout::Rect& r, int c);
+    void fill_edge(const layout::Rect& r, int c);
 };
 
 // 640 x 480 colours as a user sees them, from the script's `shot` command (PPM form).

@@ -15,6 +15,7 @@ struct Rect {
     constexpr bool contains(int x, int y) const { return x >= left && x <= right && y >= top && y <= bottom; }
     constexpr int width() const { return right - left + 1; }
     constexpr int height() const { return bottom - top + 1; }
+    constexpr Rect inner() const { return {left + 1, top + 1, right - 1, bottom - 1}; }  // inside the edge
 };
 
 // --- The drawing grid -------------------------------------------------------------------
@@ -25,8 +26,7 @@ constexpr int grid_cell = 20;          // the pitch of the lines: a cell and one
 constexpr int grid_cells = 16;         // cells a row and a column
 constexpr Rect grid_lines{grid_origin.x, grid_origin.y, grid_origin.x + grid_cells * grid_cell,
                           grid_origin.y + grid_cells * grid_cell};  // the outer lines
-constexpr Rect grid_inside{grid_lines.left + 1, grid_lines.top + 1, grid_lines.right - 1,
-                           grid_lines.bottom - 1};  // where the pointer paints and clears
+constexpr Rect grid_inside = grid_lines.inner();  // where the pointer paints and clears
 
 constexpr int grid_line_x(int k) { return grid_origin.x + grid_cell * k; }  // the k-th vertical line
 constexpr int grid_line_y(int k) { return grid_origin.y + grid_cell * k; }  // the k-th horizontal line
@@ -36,10 +36,12 @@ constexpr int cell_row(int y) { return (y - grid_origin.y) / grid_cell; }
 constexpr bool on_grid_line(int x, int y) {
     return (x - grid_origin.x) % grid_cell == 0 || (y - grid_origin.y) % grid_cell == 0;
 }
-// A cell's inside, 19 x 19 pixels between its lines.
-constexpr Rect cell_inside(int row, int column) {
-    return {grid_line_x(column) + 1, grid_line_y(row) + 1, grid_line_x(column + 1) - 1, grid_line_y(row + 1) - 1};
+// A cell's square with the four lines around it.
+constexpr Rect cell_lines(int row, int column) {
+    return {grid_line_x(column), grid_line_y(row), grid_line_x(column + 1), grid_line_y(row + 1)};
 }
+// A cell's inside, 19 x 19 pixels between its lines.
+constexpr Rect cell_inside(int row, int column) { return cell_lines(row, column).inner(); }
 // The middle of a cell's inside.
 constexpr Point cell_middle(int row, int column) {
     return {grid_line_x(column) + grid_cell / 2, grid_line_y(row) + grid_cell / 2};
