@@ -46,7 +46,8 @@ std::string panel_mismatch(const Screen& s, const Panel& p) {
     for (int k = 0; k < 6; ++k)
         for (int r = 0; r < 16; ++r)
             for (int c = 0; c < 16; ++c) {
-                const int got = s.at(layout::tool_icons[k].x + c, layout::tool_icons[k].y + r), want = p.rec[k][r][c] & 15;
+                const layout::Point icon = layout::tool_icons[k];
+                const int got = s.at(icon.x + c, icon.y + r), want = p.rec[k][r][c] & 15;
                 if (got != want)
                     return "icon " + std::to_string(k + 1) + " cell " + std::to_string(r) + "," + std::to_string(c) +
                            ": " + std::to_string(got) + ", not " + std::to_string(want);

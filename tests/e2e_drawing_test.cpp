@@ -191,8 +191,8 @@ TEST_F(GridDrawing, ARedCellShowsItsColourAndTakesEveryLaterOne) {
 TEST_F(GridDrawing, OuterLinesOfTheGridDoNothing) {
     std::string script = "indices start.bin\n";
     const Rect& g = layout::grid_lines;
-    for (auto [px, py] : {std::pair{g.left, cy(0)}, {g.right, cy(0)}, {cx(0), g.top}, {cx(0), g.bottom}, {g.left, g.top},
-                          {g.right, g.bottom}})
+    for (auto [px, py] :
+         {std::pair{g.left, cy(0)}, {g.right, cy(0)}, {cx(0), g.top}, {cx(0), g.bottom}, {g.left, g.top}, {g.right, g.bottom}})
         script += click(px, py, 1, 4, 6) + click(px, py, 2, 4, 6);
     const Outcome r = run(script + at(600, 300, 10) + "indices after.bin\n");
     ASSERT_EQ(r.status, 0) << r.err;

@@ -95,7 +95,7 @@ TEST_F(FileKinds, AListedFileThatBecomesANonFileCannotBeOpened) {
         EXPECT_EQ(text_mismatch(clicked, 255, 189, "a.icn", 4, 3, 8), "");
         EXPECT_TRUE(clicked.all(layout::open_preview_image, 0)) << "the preview";
         EXPECT_TRUE(square_is(after, 0, 0, 15));
-        EXPECT_EQ(first_difference(screen("before.bin"), after, layout::grid_lines.left, layout::grid_lines.top, layout::grid_lines.right, layout::grid_lines.bottom), "");
+        EXPECT_EQ(first_difference(screen("before.bin"), after, layout::grid_lines), "");
     }
 }
 

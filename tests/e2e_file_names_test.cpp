@@ -29,7 +29,8 @@ std::vector<uint8_t> picture(int k, int16_t (&rec)[16][16]) {
 bool preview_shows(const Screen& s, const int16_t (&rec)[16][16]) {
     for (int r = 0; r < 16; ++r)
         for (int c = 0; c < 16; ++c)
-            if (s.at(layout::open_preview_image.left + c, layout::open_preview_image.top + r) != rec[r][c]) return false;
+            if (s.at(layout::open_preview_image.left + c, layout::open_preview_image.top + r) != rec[r][c])
+                return false;
     return true;
 }
 

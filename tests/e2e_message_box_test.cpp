@@ -106,8 +106,7 @@ TEST_F(MessageBox, WithoutMemoryTheBoxOpensAndClosingRepaintsTheGridFromTheDrawi
     // Closing paints the covered part of the grid from the drawing, lines and squares:
     // the screen is as before the box opened.
     EXPECT_TRUE(square_is(after, 5, 4, 15));
-    EXPECT_TRUE(after.all(layout::grid_line_x(4), layout::grid_line_y(5), layout::grid_line_x(5), layout::grid_line_y(5), 4));
-    EXPECT_TRUE(after.all(layout::grid_line_x(4), layout::grid_line_y(5), layout::grid_line_x(4), layout::grid_line_y(6), 4));
+    EXPECT_TRUE(after.edge_is(layout::cell_lines(5, 4), 4));
     EXPECT_EQ(first_difference(before, after), "");
     // The next box has its memory again.
     EXPECT_TRUE(box_open(screen("again.bin")));

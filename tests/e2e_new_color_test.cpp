@@ -161,7 +161,8 @@ TEST_F(NewDrawing, RepeatedRestartsTakeNoMoreMemory) {
     const Screen s = screen("end.bin");
     EXPECT_FALSE(box_open(s));
     EXPECT_TRUE(cell_is(s, 8, 6, 0));
-    EXPECT_TRUE(s.all(layout::grid_lines.left, layout::grid_line_y(8), layout::grid_lines.right, layout::grid_line_y(8), 4));
+    const int line_y = layout::grid_line_y(8);
+    EXPECT_TRUE(s.all(layout::grid_lines.left, line_y, layout::grid_lines.right, line_y, 4));
 }
 
 TEST_F(ColorPicker, APressInTheGridChoosesTheColourOfItsCell) {

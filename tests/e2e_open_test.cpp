@@ -309,8 +309,7 @@ TEST_F(OpenDialog, UnopenableAndShortFilesSoundTheirTones) {
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(sounds(r), (std::vector<std::string>{"sound 400", "sound 900", "sound 900", "sound 900"}));
     const Screen painted = screen("painted.bin");
-    const layout::Rect& g = layout::grid_lines;
-    EXPECT_EQ(first_difference(painted, screen("none.bin"), g.left, g.top, g.right, g.bottom), "");
+    EXPECT_EQ(first_difference(painted, screen("none.bin"), layout::grid_lines), "");
     expect_preview(screen("mixed.bin"), short_on_full);
     expect_preview(screen("fresh.bin"), short_on_empty);
     const Screen loaded = screen("loaded.bin");

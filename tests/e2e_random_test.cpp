@@ -71,11 +71,14 @@ const Target kTargets[] = {
     {"Undo tool", layout::undo_tool, 4},
     {"Colour swatch", layout::swatch, 4},
     {"Close box", layout::close_box_press, 1},
-    {"Window boxes", {layout::minimise_box.left, layout::minimise_box.top, layout::maximise_box.right, layout::maximise_box.bottom}, 1},
-    {"Emblem", {layout::emblem_centre.x - layout::emblem_radius, layout::emblem_centre.y - layout::emblem_radius, layout::emblem_centre.x + layout::emblem_radius, layout::emblem_centre.y + layout::emblem_radius}, 1},
+    {"Window boxes", {layout::minimise_box.left, layout::minimise_box.top, layout::maximise_box.right,
+                      layout::maximise_box.bottom}, 1},
+    {"Emblem", {layout::emblem_centre.x - layout::emblem_radius, layout::emblem_centre.y - layout::emblem_radius,
+                layout::emblem_centre.x + layout::emblem_radius, layout::emblem_centre.y + layout::emblem_radius}, 1},
     {"Title bar", layout::title_bar, 1},
     {"Tool panel", layout::tools_frame, 2},
-    {"Preview", {layout::preview_caption.left, layout::preview_caption.top, layout::preview_frame.right, layout::preview_frame.bottom}, 1},
+    {"Preview", {layout::preview_caption.left, layout::preview_caption.top, layout::preview_frame.right,
+                 layout::preview_frame.bottom}, 1},
     {"Status line", layout::status_frame, 1},
     // The drawing grid, its outer lines included.
     {"Grid", layout::grid_lines, 14},
@@ -115,7 +118,8 @@ Point in_target(Rng& g, const Target& t) {
     // Often an edge or a corner, where neighbouring rectangles meet; now and then one
     // pixel outside.
     const int grow = g.percent(10) ? 1 : 0;
-    const long long x1 = t.place.left - grow, y1 = t.place.top - grow, x2 = t.place.right + grow, y2 = t.place.bottom + grow;
+    const long long x1 = t.place.left - grow, y1 = t.place.top - grow;
+    const long long x2 = t.place.right + grow, y2 = t.place.bottom + grow;
     Point p{g.in(x1, x2), g.in(y1, y2)};
     if (g.percent(25)) p.x = g.percent(50) ? x1 : x2;
     if (g.percent(25)) p.y = g.percent(50) ? y1 : y2;

@@ -81,12 +81,12 @@ TEST_F(ReleaseBeforePainting, EveryWayBackToTheMainLoop) {
         EXPECT_EQ(preview_at(held, r, c), w.held_colour);
         EXPECT_EQ(text_mismatch(held, 5, 464, status_of(r, c), 3, 0, 8), "");
         // The status line follows the pointer; nothing is painted on the way.
-        EXPECT_EQ(first_difference(held, moved, layout::grid_lines.left, layout::grid_lines.top, layout::grid_lines.right, layout::grid_lines.bottom), "");
+        EXPECT_EQ(first_difference(held, moved, layout::grid_lines), "");
         EXPECT_EQ(text_mismatch(moved, 5, 464, status_of(r, c + 1), 3, 0, 8), "");
         // Pressed again after a release, the press paints its cell, and only that.
         Screen expected = held;
         expected.fill(layout::cell_inside(r, c + 1), w.paint_colour);
-        EXPECT_EQ(first_difference(expected, again, layout::grid_lines.left, layout::grid_lines.top, layout::grid_lines.right, layout::grid_lines.bottom), "");
+        EXPECT_EQ(first_difference(expected, again, layout::grid_lines), "");
         EXPECT_EQ(preview_at(again, r, c + 1), w.paint_colour);
         EXPECT_EQ(preview_at(again, r, c), w.held_colour);
     }

@@ -41,7 +41,8 @@ void expect_panel(const Screen& s, const std::vector<const Record*>& icons) {
     auto set = [&](int x, int y, int c) { want[static_cast<size_t>((y - 120) * 57 + (x - 540))] = c; };
     for (size_t k = 0; k < icons.size(); ++k)
         for (int r = 0; r < 16; ++r)
-            for (int c = 0; c < 16; ++c) set(layout::tool_icons[k].x + c, layout::tool_icons[k].y + r, (*icons[k])[r][c] & 15);
+            for (int c = 0; c < 16; ++c)
+                set(layout::tool_icons[k].x + c, layout::tool_icons[k].y + r, (*icons[k])[r][c] & 15);
     for (int x = 540; x <= 596; ++x) {
         for (int y : {120, 135, 164, 193, 222, 268}) set(x, y, 14);
     }
@@ -236,7 +237,8 @@ TEST_F(ToolPanelIcons, RestartRebuildsTheDefaultPointerWithTheDrawingColour) {
     for (int k = 1; k < 6; ++k)
         for (int row = 0; row < 16; ++row)
             for (int c = 0; c < 16; ++c)
-                ASSERT_EQ(s.at(layout::tool_icons[k].x + c, layout::tool_icons[k].y + row), rec[k][row][c]) << k << " " << row << "," << c;
+                ASSERT_EQ(s.at(layout::tool_icons[k].x + c, layout::tool_icons[k].y + row), rec[k][row][c])
+                    << k << " " << row << "," << c;
 }
 
 }  // namespace

@@ -47,7 +47,8 @@ bool Screen::edge_is(const layout::Rect& r, int c) const {
 
 void Screen::fill(const layout::Rect& r, int c) {
     for (int yy = r.top; yy <= r.bottom; ++yy)
-        for (int xx = r.left; xx <= r.right; ++xx) px.at(static_cast<size_t>(yy) * 640 + static_cast<size_t>(xx)) = uint8_t(c);
+        for (int xx = r.left; xx <= r.right; ++xx)
+            px.at(static_cast<size_t>(yy) * 640 + static_cast<size_t>(xx)) = static_cast<uint8_t>(c);
 }
 
 void Screen::fill_edge(const layout::Rect& r, int c) {

@@ -16,9 +16,9 @@ namespace {
 
 // Kept for the whole run: the names listed, the name last clicked, the name last
 // written on the title bar.
-char dir[25][NAMESIZE];
-char file[NAMESIZE];
-char filelast[NAMESIZE];
+char listed[25][NAMESIZE];
+char chosen[NAMESIZE];
+char name_on_title[NAMESIZE];
 
 // Read one record from name into target, with the tones for a file that cannot be opened
 // (400 Hz) and for a short record (900 Hz).
@@ -32,10 +32,10 @@ void read_file(const char* name, icon_record& target) {
     binfile::close(fptr);
 }
 
-void write_names(int disp, int count) {
-    for (int i = disp; i < count && i < disp + layout::open_list_rows; ++i) {
-        moveto(layout::open_list_names.x, layout::open_list_names.y + layout::open_list_row * (i - disp));
-        xputs(dir[i]);
+void write_names(int first_shown, int listed_count) {
+    for (int i = first_shown; i < listed_count && i < first_shown + layout::open_list_rows; ++i) {
+        moveto(layout::open_list_names.x, layout::open_list_names.y + layout::open_list_row * (i - first_shown));
+        write_in_cells(listed[i]);
     }
 }
 
@@ -50,17 +50,17 @@ void arrow(const layout::Point& tip, const layout::Rect& base) {
 }  // namespace
 
 const char* browse() {
-    short count = 0, disp = 0, alast = 0;
+    short listed_count = 0, first_shown = 0, highlighted = 0;
     // An empty picture until a file is previewed.
-    icon_record pix = {};
+    icon_record previewed = {};
     ffblk ffblk;
     int check = findfirst("*.icn", &ffblk, FA_RDONLY);
-    while (check == 0 && count < 25) {
-        std::strcpy(dir[count], ffblk.ff_name);
-        ++count;
+    while (check == 0 && listed_count < 25) {
+        std::strcpy(listed[listed_count], ffblk.ff_name);
+        ++listed_count;
         check = findnext(&ffblk);
     }
-    draw_dbox("Open!-", "", "", "");
+    open_message_box("Open!-", "", "", "");
     outline(layout::scroll_bar);
     setcolor(11);
     arrow(layout::scroll_up_tip, layout::scroll_up_base);
@@ -74,28 +74,29 @@ const char* browse() {
     text_at(layout::open_ok_text, "[OK]");
     text_at(layout::open_cancel_text, "[CANCEL]");
     mouse_int(1);
-    write_names(disp, count);
+    write_names(first_shown, listed_count);
     for (;;) {
         if (left_press_in(layout::open_cancel)) {
             mouse_int(2);
-            clear_dbox();
+            close_message_box();
             mouse_int(1);
             return "NO";
         }
         if (left_press_in(layout::open_ok)) {
             mouse_int(2);
-            clear_dbox();
+            close_message_box();
             mouse_int(1);
-            return file;
+            return chosen;
         }
         if (left_press_in(layout::scroll_up)) {
             setcolor(0);
-            write_names(disp, count);
+            write_names(first_shown, listed_count);
             outline(layout::thumb_later);
-            highlight(alast);
-            if (disp >= layout::open_list_rows) disp = static_cast<short>(disp - layout::open_list_rows);
+            highlight(highlighted);
+            if (first_shown >= layout::open_list_rows)
+                first_shown = static_cast<short>(first_shown - layout::open_list_rows);
             setcolor(15);
-            write_names(disp, count);
+            write_names(first_shown, listed_count);
             mouse_int(2);
             setcolor(14);
             outline(layout::thumb_first);
@@ -104,12 +105,13 @@ const char* browse() {
         }
         if (left_press_in(layout::scroll_down)) {
             setcolor(0);
-            write_names(disp, count);
+            write_names(first_shown, listed_count);
             outline(layout::thumb_first);
-            highlight(alast);
-            if (disp + layout::open_list_rows < count) disp = static_cast<short>(disp + layout::open_list_rows);
+            highlight(highlighted);
+            if (first_shown + layout::open_list_rows < listed_count)
+                first_shown = static_cast<short>(first_shown + layout::open_list_rows);
             setcolor(15);
-            write_names(disp, count);
+            write_names(first_shown, listed_count);
             setcolor(14);
             outline(layout::thumb_later);
             setcolor(15);
@@ -118,25 +120,25 @@ const char* browse() {
             const int row = (mouse.y - layout::open_list.top) / layout::open_list_row;
             // Rows past the last entry of the list, which only a last page can have, are
             // not there to be chosen.
-            if (disp + row < 25) {
-                std::strcpy(file, dir[disp + row]);
+            if (first_shown + row < 25) {
+                std::strcpy(chosen, listed[first_shown + row]);
                 mouse_int(2);
                 setcolor(0);
-                highlight(alast);
+                highlight(highlighted);
                 setcolor(14);
                 highlight(row);
                 mouse_int(1);
-                alast = static_cast<short>(row);
+                highlighted = static_cast<short>(row);
                 setcolor(3);
-                text_at(layout::open_title_name, filelast);
+                text_at(layout::open_title_name, name_on_title);
                 setcolor(4);
-                text_at(layout::open_title_name, file);
-                std::strcpy(filelast, file);
-                read_file(file, pix);
+                text_at(layout::open_title_name, chosen);
+                std::strcpy(name_on_title, chosen);
+                read_file(chosen, previewed);
                 for (int c = 0; c < 16; ++c)
                     for (int r = 0; r < 16; ++r)
                         putpixel(layout::open_preview_image.left + c, layout::open_preview_image.top + r,
-                                 cell_color(pix[r][c]));
+                                 cell_color(previewed[r][c]));
             }
         }
         poll_mouse();

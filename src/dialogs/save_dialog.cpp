@@ -26,20 +26,20 @@ bool write_drawing(const char* fname) {
 void save_file() {
     char fname[NAMESIZE];
     mouse_int(2);
-    draw_dbox("Save!", "Enter file name", "", "");
+    open_message_box("Save!", "Enter file name", "", "");
     setcolor(8);
     text_at(layout::save_buttons, "[OK]  [CANCEL]");
     moveto(layout::save_name.x, layout::save_name.y);
     setcolor(15);
-    showcursor();
-    xgets(fname, 8);
+    blink_caret();
+    read_typed_line(fname, 8);
     text_at(layout::save_buttons, "[OK]  [CANCEL]");
     std::strcat(fname, ".icn");
     mouse_int(1);
     for (;;) {
         if (left_press_in(layout::save_cancel)) {
             mouse_int(2);
-            clear_dbox();
+            close_message_box();
             mouse_int(1);
             return;
         }
@@ -49,7 +49,7 @@ void save_file() {
                 getch();
             }
             mouse_int(2);
-            clear_dbox();
+            close_message_box();
             mouse_int(1);
             return;
         }

@@ -48,7 +48,7 @@ int16_t about_pointer_shape[32] = {
     row(".###...#...##..."),
 };
 
-void calc() {
+void build_drawn_pointer() {
     static int drawn[16][16];  // 1 where the drawing has a colour, 0 where it is empty
     for (uint16_t& w : drawn_pointer_shape) w = 0;
     for (int r = 0; r < 16; ++r)
@@ -60,7 +60,7 @@ void calc() {
         }
 }
 
-void build_default_mask(icon_record& buffer) {
+void build_default_pointer(icon_record& buffer) {
     for (int16_t& w : default_pointer_shape) w = 0;
     for (int r = 0; r < 16; ++r)
         for (int c = 0; c < 16; ++c)
@@ -80,9 +80,9 @@ void build_default_mask(icon_record& buffer) {
 }
 
 void apply_action() {
-    calc();
+    build_drawn_pointer();
     ChangeCursor(drawn_pointer_shape);
-    statusbar("Press Any Key to Continue", 3);
+    show_status("Press Any Key to Continue", 3);
     sound(300);
     delay(500);
     nosound();

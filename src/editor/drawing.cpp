@@ -29,7 +29,7 @@ void capture(int row, int column) {
 
 }  // namespace
 
-void grid_branch(int row, int column, bool may_paint) {
+void grid_pass(int row, int column, bool may_paint) {
     if (may_paint && mouse.buttons == 1) {
         capture(row, column);
         picture[row][column] = drawing_color;
@@ -48,7 +48,7 @@ void grid_branch(int row, int column, bool may_paint) {
     }
     char status[8];
     std::snprintf(status, sizeof status, "%d,%d", row, column);
-    statusbar(status, 3);
+    show_status(status, 3);
     for (int c = 0; c < layout::grid_cells; ++c)
         for (int r = 0; r < layout::grid_cells; ++r)
             putpixel(layout::preview_image.left + c, layout::preview_image.top + r, cell_color(picture[r][c]));

@@ -7,7 +7,7 @@
 // One pass of the grid: paint (left button) or clear (right button) cell (row, column)
 // under the pointer when may_paint, show the cell in the status line and repaint the
 // preview. Runs while the pointer is inside the grid's outer lines.
-void grid_branch(int row, int column, bool may_paint);
+void grid_pass(int row, int column, bool may_paint);
 
 // Give the last changed cell back the colour it had before its run of changes.
 void undo();

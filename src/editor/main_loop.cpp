@@ -40,9 +40,9 @@ bool wait_for_release = false;
 void startup() {
     int d = driver, m = mode;
     initgraph(&d, &m, "\\tc\\bgi");
-    menubar();
-    preview();
-    toolbox();
+    draw_title_and_menu_bar();
+    draw_preview_frame();
+    draw_tool_panel();
     setfillstyle(SOLID_FILL, drawing_color);
     fill_swatch();
     MouseRange(layout::pointer_range.left, layout::pointer_range.top, layout::pointer_range.right,
@@ -63,8 +63,8 @@ struct HitRow {
     bool modal;  // the action runs a loop of its own (see wait_for_release)
 };
 
-void close_bubble() {
-    if (tooltip_shown) clear_bubble();
+void remove_shown_tooltip() {
+    if (tooltip_shown) remove_tooltip();
 }
 
 // Every point the pointer can be at, and beyond.
@@ -73,7 +73,7 @@ constexpr layout::Rect anywhere{-32768, -32768, 32767, 32767};
 const HitRow hit_map[] = {
     {layout::file_label_press, 1, nullptr, file_menu, true},
     {layout::options_label_press, 1, nullptr, options_menu, true},
-    {layout::help_label_press, 1, nullptr, help_menu, true},
+    {layout::help_label_press, 1, nullptr, about_screen, true},
     {layout::default_tool, 1, "Default", default_pointer_action, false},
     {layout::apply_tool, 1, "Apply", apply_action, true},
     {layout::save_tool, 1, "Save", save_file, true},
@@ -82,7 +82,7 @@ const HitRow hit_map[] = {
     {layout::undo_tool, 1, "Undo", undo, false},
     {layout::swatch, 1, "Color", change_color, true},
     {layout::close_box_press, 1, nullptr, exit_confirmation, true},
-    {anywhere, 2, nullptr, close_bubble, false},
+    {anywhere, 2, nullptr, remove_shown_tooltip, false},
 };
 
 [[noreturn]] void main_loop() {
@@ -95,10 +95,10 @@ const HitRow hit_map[] = {
             wait_for_release = true;
         }
         if (layout::grid_inside.contains(mouse.x, mouse.y))
-            grid_branch(layout::cell_row(mouse.y), layout::cell_column(mouse.x), !wait_for_release);
+            grid_pass(layout::cell_row(mouse.y), layout::cell_column(mouse.x), !wait_for_release);
         for (const HitRow& row : hit_map) {
             if (!row.place.contains(mouse.x, mouse.y)) continue;
-            if (row.tooltip) bubble(mouse.x, mouse.y, row.tooltip);
+            if (row.tooltip) show_tooltip(mouse.x, mouse.y, row.tooltip);
             if (mouse.buttons == row.button) {
                 row.action();
                 if (row.modal) wait_for_release = true;

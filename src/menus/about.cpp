@@ -28,7 +28,7 @@ const Credit credits[11] = {
 
 }  // namespace
 
-void fade(int r, int g, int b, int x, int y, const char* string) {
+void fade_line(int r, int g, int b, int x, int y, const char* string) {
     palettetype palnew;
     getpalette(&palnew);
     for (int i = 0; i < palnew.size; ++i) setrgbpalette(palnew.colors[i], r * i, g * i, b * i);
@@ -44,7 +44,7 @@ void fade(int r, int g, int b, int x, int y, const char* string) {
     }
 }
 
-void help_menu() {
+void about_screen() {
     ChangeCursor(about_pointer_shape);
     mouse_int(2);
     cleardevice();
@@ -52,7 +52,7 @@ void help_menu() {
     while (!kbhit()) {
         bool key = false;
         for (const Credit& c : credits) {
-            fade(3, 0, 0, c.x, layout::credits_y, c.text);
+            fade_line(3, 0, 0, c.x, layout::credits_y, c.text);
             if (kbhit()) {
                 key = true;
                 break;

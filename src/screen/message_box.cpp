@@ -7,7 +7,7 @@
 
 Block saved_under_box;
 
-void draw_dbox(const char* string, const char* mssg1, const char* mssg2, const char* choice) {
+void open_message_box(const char* title, const char* line1, const char* line2, const char* choice) {
     const layout::Rect& saved = layout::box_saved;
     const unsigned size = imagesize(saved.left, saved.top, saved.right, saved.bottom);
     saved_under_box = take_block(size);
@@ -21,17 +21,17 @@ void draw_dbox(const char* string, const char* mssg1, const char* mssg2, const c
     outline(layout::box_outer_frame);
     setfillstyle(SOLID_FILL, 3);
     filled_box(layout::box_title_bar);
-    text_at(layout::box_title, string);
+    text_at(layout::box_title, title);
     setcolor(3);
-    text_at(layout::box_lines[0], mssg1);
-    text_at(layout::box_lines[1], mssg2);
+    text_at(layout::box_lines[0], line1);
+    text_at(layout::box_lines[1], line2);
     setcolor(15);
     text_at(layout::box_choice, choice);
     setcolor(drawing_color);
     setfillstyle(SOLID_FILL, drawing_color);
 }
 
-void clear_dbox() {
+void close_message_box() {
     const layout::Rect& saved = layout::box_saved;
     if (saved_under_box) {
         putimage(saved.left, saved.top, saved_under_box.get(), COPY_PUT);
@@ -54,7 +54,7 @@ bool confirm(bool close_is_yes) {
         if (left_press_in(layout::yes_button)) return true;
         if (left_press_in(layout::no_button)) {
             mouse_int(2);
-            clear_dbox();
+            close_message_box();
             mouse_int(1);
             return false;
         }
@@ -70,7 +70,7 @@ void ask_exit(bool asked_by_window) {
     while (quit_requested()) {
     }
     if (asked_by_window) mouse_int(2);
-    draw_dbox("Message!", "Are you sure you want", "to Exit?", "[Y]  [N]");
+    open_message_box("Message!", "Are you sure you want", "to Exit?", "[Y]  [N]");
     if (asked_by_window) {
         mouse_int(1);
         // The window system asks with the pointer anywhere, perhaps with the button held

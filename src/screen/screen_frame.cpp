@@ -11,7 +11,7 @@ void filled_box(const layout::Rect& r) {
 
 void text_at(const layout::Point& p, const char* text) { outtextxy(p.x, p.y, text); }
 
-void menubar() {
+void draw_title_and_menu_bar() {
     setbkcolor(0);
     cleardevice();
     setcolor(14);
@@ -45,7 +45,7 @@ void menubar() {
     outline(layout::workspace_frame);
 }
 
-void preview() {
+void draw_preview_frame() {
     setcolor(14);
     setfillstyle(SOLID_FILL, 3);
     filled_box(layout::preview_caption);
@@ -55,7 +55,7 @@ void preview() {
     settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
 }
 
-void statusbar(const char* mssg, int color) {
+void show_status(const char* message, int color) {
     fillsettingstype found;
     getfillsettings(&found);
     setcolor(0);
@@ -64,6 +64,6 @@ void statusbar(const char* mssg, int color) {
     setcolor(14);
     outline(layout::status_frame);
     setcolor(color);
-    text_at(layout::status_text, mssg);
+    text_at(layout::status_text, message);
     setfillstyle(found.pattern, found.color);
 }

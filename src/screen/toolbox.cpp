@@ -17,18 +17,18 @@ void draw_icon(const icon_record& buffer, layout::Point at) {
 
 }  // namespace
 
-void toolbox() {
+void draw_tool_panel() {
     // When "cur.dat" is missing or short, what was not read shows as an empty picture.
     icon_record buffer = {};
     binfile::File* fptr = binfile::open_data("cur.dat");
     if (!fptr) {
         sound(500);
-        build_default_mask(buffer);
+        build_default_pointer(buffer);
     } else {
         for (int k = 0; k < 6; ++k) {
             if (read_icon_record(fptr, buffer) == 0) sound(900);
             draw_icon(buffer, layout::tool_icons[k]);
-            if (k == 0) build_default_mask(buffer);
+            if (k == 0) build_default_pointer(buffer);
         }
         binfile::close(fptr);
     }

@@ -15,7 +15,7 @@ layout::Point tooltip_corner;  // its top-left corner
 
 }  // namespace
 
-void bubble(int left, int top, const char* str) {
+void show_tooltip(int left, int top, const char* str) {
     if (!tooltip_shown) {
         const layout::Rect box{left, top, left + layout::text_cell * static_cast<int>(std::strlen(str)),
                                top + layout::tooltip_height};
@@ -39,7 +39,7 @@ void bubble(int left, int top, const char* str) {
     setfillstyle(SOLID_FILL, drawing_color);
 }
 
-void clear_bubble() {
+void remove_tooltip() {
     mouse_int(2);
     if (saved_under_tooltip) putimage(tooltip_corner.x, tooltip_corner.y, saved_under_tooltip.get(), COPY_PUT);
     mouse_int(1);
@@ -47,7 +47,7 @@ void clear_bubble() {
     tooltip_shown = false;
 }
 
-void bubble_keep(const layout::Rect& kept) {
+void keep_under_tooltip(const layout::Rect& kept) {
     if (!tooltip_shown || !saved_under_tooltip) return;
     unsigned char* saved = saved_under_tooltip.get();
     const int w = saved[0] | saved[1] << 8, h = saved[2] | saved[3] << 8;
