@@ -52,9 +52,6 @@ inline std::string text_mismatch(const Screen& s, int x, int y, const std::strin
     }
     return {};
 }
-inline std::string first_difference(const Screen& a, const Screen& b, const layout::Rect& r) {
-    return first_difference(a, b, r.left, r.top, r.right, r.bottom);
-}
 
 // Where two screens differ first inside a rectangle, or empty when they agree.
 inline std::string first_difference(const Screen& a, const Screen& b, int left = 0, int top = 0, int right = 639,
@@ -67,4 +64,7 @@ inline std::string first_difference(const Screen& a, const Screen& b, int left =
                 return o.str();
             }
     return {};
+}
+inline std::string first_difference(const Screen& a, const Screen& b, const layout::Rect& r) {
+    return first_difference(a, b, r.left, r.top, r.right, r.bottom);
 }
