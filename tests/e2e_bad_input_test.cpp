@@ -226,7 +226,7 @@ TEST_F(BadInput, ACrowdedDirectoryListsTheFirstTwentyFiveValidNamesSorted) {
         if (page > 0) script += click(325, 266, 1, 2, 20);
         script += "indices page" + std::to_string(page) + ".bin\n";
         for (int row = 0; row < 7; ++row)
-            script += click(250, 209 + 10 * row, 1, 2, 20) + "indices p" + std::to_string(page) + "r" +
+            script += click(250, layout::open_list_name(row).y + 4, 1, 2, 20) + "indices p" + std::to_string(page) + "r" +
                       std::to_string(row) + ".bin\n";
     }
     script += click(360, 261, 1, 2, 20);
@@ -239,7 +239,7 @@ TEST_F(BadInput, ACrowdedDirectoryListsTheFirstTwentyFiveValidNamesSorted) {
         const Screen s = screen("page" + std::to_string(page) + ".bin");
         for (int row = 0; row < 7; ++row) {
             SCOPED_TRACE("page " + std::to_string(page) + " row " + std::to_string(row));
-            const int y = 205 + 10 * row;
+            const int y = layout::open_list_name(row).y;
             const size_t i = static_cast<size_t>(7 * page + row);
             if (i < names.size())
                 EXPECT_EQ(text_mismatch(s, 210, y, names[i], 15, 0, 9), "");

@@ -161,7 +161,7 @@ TEST_F(GridDrawing, ARedCellShowsItsColourAndTakesEveryLaterOne) {
     write("b.icn", stored(ones));
     const std::string away = at(600, 300, 10) + click(600, 300, 2, 2, 10);  // and the tooltip removed
     auto open = [&](int list_row) {
-        return click(580, 178, 1, 2, 10) + click(250, 207 + 10 * list_row, 1, 2, 10) + click(360, 241, 1, 2, 10) + away;
+        return click(580, 178, 1, 2, 10) + click(250, layout::open_list_name(list_row).y + 2, 1, 2, 10) + click(360, 241, 1, 2, 10) + away;
     };
     const Outcome r = run(open(0) + "indices opened.bin\n" + click(cx(3), cy(3), 1, 4, 6) + away +
                           "indices painted.bin\n" + click(cx(3), cy(3), 2, 4, 6) + away + "indices cleared.bin\n" +

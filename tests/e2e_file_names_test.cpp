@@ -58,7 +58,7 @@ TEST_F(FileNames, TheListedNamesAreThoseThatOpenAgain) {
     const Screen list = screen("list.bin");
     for (size_t row = 0; row < 7; ++row) {
         SCOPED_TRACE("row " + std::to_string(row));
-        const int y = 205 + 10 * static_cast<int>(row);
+        const int y = layout::open_list_name(static_cast<int>(row)).y;
         if (row < listed.size())
             EXPECT_EQ(text_mismatch(list, 210, y, listed[row], 15, 0, 9), "");
         else

@@ -208,10 +208,17 @@ TEST_F(ColorPicker, ShowsFourteenColoursAndWaitsForALeftPressInTheGrid) {
     const int colours[2][7] = {{1, 2, 3, 5, 6, 7, 8}, {9, 10, 11, 12, 13, 14, 15}};
     for (int row = 0; row < 2; ++row)
         for (int c = 0; c < 7; ++c)
-            EXPECT_TRUE(open.all(211 + 25 * c, 211 + 25 * row, 234 + 25 * c, 234 + 25 * row, colours[row][c]))
+            EXPECT_TRUE(open.all(layout::color_cell_lines(row, c).inner(), colours[row][c]))
                 << "row " << row << " column " << c;
-    for (int yy : {210, 235, 260}) EXPECT_TRUE(open.all(210, yy, 385, yy, 15)) << yy;
-    for (int c = 0; c <= 7; ++c) EXPECT_TRUE(open.all(210 + 25 * c, 210, 210 + 25 * c, 260, 15)) << c;
+    const layout::Rect& cells = layout::color_cells;
+    for (int k = 0; k <= 2; ++k) {
+        const int yy = cells.top + layout::color_cell * k;
+        EXPECT_TRUE(open.all(cells.left, yy, cells.right, yy, 15)) << yy;
+    }
+    for (int c = 0; c <= 7; ++c) {
+        const int xx = cells.left + layout::color_cell * c;
+        EXPECT_TRUE(open.all(xx, cells.top, xx, cells.bottom, 15)) << c;
+    }
     // No text lines: the body outside the grid is black.
     EXPECT_TRUE(open.all(201, 201, 399, 209, 0));
     EXPECT_TRUE(open.all(201, 261, 399, 274, 0));

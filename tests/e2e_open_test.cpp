@@ -47,18 +47,19 @@ const std::string kUp = click(325, 214, 1, 2, 20);
 const std::string kDown = click(325, 266, 1, 2, 20);
 const std::string kOk = click(365, 241, 1, 2, 20);
 const std::string kCancel = click(360, 261, 1, 2, 20);
-std::string row(int r) { return click(250, 209 + 10 * r, 1, 2, 20); }
+std::string row(int r) { return click(250, layout::open_list_name(r).y + 4, 1, 2, 20); }
 
 bool box_open(const Screen& s) { return s.at(300, 192) == 3 && s.at(300, 184) == 14; }
 
 // The list shows exactly these names from row 0 on, white on black, and nothing below them.
 void expect_rows(const Screen& s, const std::vector<std::string>& names) {
     for (size_t r = 0; r < 7; ++r) {
-        const int y = 205 + 10 * static_cast<int>(r);
+        const layout::Point at = layout::open_list_name(static_cast<int>(r));
+        const int y = at.y;
         SCOPED_TRACE("row " + std::to_string(r));
         if (r < names.size()) {
-            EXPECT_EQ(text_mismatch(s, 210, y, names[r], 15, 0, 9), "");
-            EXPECT_EQ(s.count(210 + 9 * static_cast<int>(names[r].size()), y, 316, y + 7, 15), 0);
+            EXPECT_EQ(text_mismatch(s, at.x, y, names[r], 15, 0, 9), "");
+            EXPECT_EQ(s.count(at.x + 9 * static_cast<int>(names[r].size()), y, layout::open_list.right, y + 7, 15), 0);
         } else {
             EXPECT_EQ(s.count(208, y, 316, y + 7, 15), 0);
         }
@@ -92,11 +93,7 @@ void expect_thumb(const Screen& s, Thumb t) {
 }
 
 void expect_frame(const Screen& s, int r, int colour) {
-    const int top = 203 + 10 * r;
-    EXPECT_TRUE(s.all(207, top, 316, top, colour)) << "row " << r;
-    EXPECT_TRUE(s.all(207, top + 10, 316, top + 10, colour)) << "row " << r;
-    EXPECT_TRUE(s.all(207, top, 207, top + 10, colour)) << "row " << r;
-    EXPECT_TRUE(s.all(316, top, 316, top + 10, colour)) << "row " << r;
+    EXPECT_TRUE(s.edge_is(layout::open_list_highlight(r), colour)) << "row " << r;
 }
 
 std::vector<std::string> sounds(const Outcome& r) { return r.events("sound"); }

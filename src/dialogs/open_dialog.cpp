@@ -34,7 +34,8 @@ void read_file(const char* name, icon_record& target) {
 
 void write_names(int first_shown, int listed_count) {
     for (int i = first_shown; i < listed_count && i < first_shown + layout::open_list_rows; ++i) {
-        moveto(layout::open_list_names.x, layout::open_list_names.y + layout::open_list_row * (i - first_shown));
+        const layout::Point at = layout::open_list_name(i - first_shown);
+        moveto(at.x, at.y);
         write_in_cells(listed[i]);
     }
 }

@@ -10,8 +10,8 @@
 // transparent.
 void build_drawn_pointer();
 
-// Rebuild the default pointer shape from the record buffer holding the first tool icon: cells of the
-// drawing colour are set, cells of 0 clear. The buffer is reduced in place.
+// Rebuild the default pointer shape from the record buffer holding the first tool icon:
+// cells of the drawing colour are set, cells of 0 clear. The buffer is reduced in place.
 void build_default_pointer(icon_record& buffer);
 
 // Apply: the drawing becomes the pointer, "Press Any Key to Continue", a beep, a key.

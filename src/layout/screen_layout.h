@@ -134,6 +134,11 @@ constexpr Rect no_button{312, 259, 331, 266};  // two rows shorter than [Y]
 
 constexpr Rect color_cells{210, 210, 385, 260};  // two rows of seven, in white lines
 constexpr int color_cell = 25;                   // the pitch of the lines
+// A cell with the lines around it.
+constexpr Rect color_cell_lines(int row, int column) {
+    return {color_cells.left + color_cell * column, color_cells.top + color_cell * row,
+            color_cells.left + color_cell * (column + 1), color_cells.top + color_cell * (row + 1)};
+}
 // Where a cell's fill starts: inside the cell, clear of its lines.
 constexpr Point color_cell_seed(int row, int column) {
     return {color_cells.left + 5 + color_cell * column, row == 0 ? color_cells.top + 5 : color_cells.bottom - 5};
@@ -149,8 +154,8 @@ constexpr Rect save_cancel{295, 258, 357, 268};
 // --- The Open dialog, in the message box ----------------------------------------------------
 
 constexpr Point open_title_name{255, 189};   // the name last clicked, on the title bar
-constexpr Point open_list_names{210, 205};   // the first row's name
 constexpr int open_list_row = 10;            // the pitch of the rows
+constexpr Point open_list_name(int row) { return {210, 205 + open_list_row * row}; }  // where a row's name starts
 constexpr int open_list_rows = 7;
 constexpr Rect open_list{208, 204, 316, 272};  // a press on a row chooses its name
 // The outline around the chosen row.
