@@ -33,6 +33,7 @@ constexpr int grid_line_y(int k) { return grid_origin.y + grid_cell * k; }  // t
 // A point on a line belongs to the cell right of it and below it.
 constexpr int cell_column(int x) { return (x - grid_origin.x) / grid_cell; }
 constexpr int cell_row(int y) { return (y - grid_origin.y) / grid_cell; }
+// The point lies on one of the lines.
 constexpr bool on_grid_line(int x, int y) {
     return (x - grid_origin.x) % grid_cell == 0 || (y - grid_origin.y) % grid_cell == 0;
 }
@@ -54,13 +55,13 @@ constexpr Rect new_drawing_wipe{grid_lines.left - 2, grid_lines.top - 1, grid_li
 constexpr Rect title_bar{0, 0, 639, 20};          // cyan, across the top
 constexpr Point title_text{25, 7};                // the program's name and version
 constexpr Point emblem_centre{10, 10};            // the red striped disc at the left
-constexpr int emblem_radius = 7;
+constexpr int emblem_radius = 7;                  // its radius
 constexpr Rect close_box{625, 5, 635, 15};        // the box with the X
 constexpr Rect close_box_press{627, 6, 635, 14};  // where a left press asks to exit
 constexpr Rect maximise_box{612, 5, 622, 15};     // a box with a bar at its top
-constexpr int maximise_bar_y = 8;
+constexpr int maximise_bar_y = 8;                 // the row of that bar
 constexpr Rect minimise_box{599, 5, 609, 15};     // a box with a bar at its bottom
-constexpr int minimise_bar_y = 12;
+constexpr int minimise_bar_y = 12;                // the row of that bar
 constexpr Rect menu_bar{4, 20, 635, 38};          // the yellow frame around the menu labels
 constexpr Rect workspace_frame{0, 20, 639, 479};  // the yellow outline of all below the title
 constexpr Point file_label{12, 27};               // "File"
@@ -78,10 +79,12 @@ struct PullDown {
     Point labels[4];
     Rect items[4];
 };
+// File: New, Open, Save, Exit.
 constexpr PullDown file_pull_down{{4, 38, 60, 105},
                                   {0, 0, 59, 104},
                                   {{12, 45}, {12, 60}, {12, 75}, {12, 90}},
                                   {{10, 44, 42, 53}, {9, 58, 44, 69}, {10, 72, 43, 83}, {4, 86, 60, 101}}};
+// Options: Arrow (the default pointer), Apply, Undo, Color.
 constexpr PullDown options_pull_down{{57, 38, 117, 104},
                                      {61, 0, 116, 104},
                                      {{62, 45}, {62, 60}, {62, 75}, {62, 90}},
@@ -90,32 +93,32 @@ constexpr PullDown options_pull_down{{57, 38, 117, 104},
 // --- The tool panel -----------------------------------------------------------------------
 
 constexpr Rect tools_caption{540, 120, 596, 135};  // the cyan bar with "Tools"
-constexpr Point tools_caption_text{543, 122};
+constexpr Point tools_caption_text{543, 122};      // "Tools"
 constexpr Rect tools_frame{540, 120, 596, 268};    // around the tools and the swatch
 constexpr int tools_divider_x = 568;               // between the two columns of tools
-constexpr int tools_divider_bottom = 222;
+constexpr int tools_divider_bottom = 222;          // where that line ends, at the last row's line
 constexpr int tools_row_lines[3] = {164, 193, 222};  // under each row of tools
 // Where each icon of "cur.dat" stands, top-left, in the order of its records: Default,
 // Apply, Save, Open, New, Undo.
 constexpr Point tool_icons[6] = {{550, 143}, {575, 142}, {546, 172}, {575, 170}, {547, 200}, {575, 198}};
 constexpr Rect default_tool{542, 138, 563, 160};  // the default pointer
 constexpr Rect apply_tool{563, 140, 590, 157};    // the drawing as the pointer
-constexpr Rect save_tool{545, 169, 561, 187};
-constexpr Rect open_tool{572, 171, 589, 185};
-constexpr Rect new_tool{547, 199, 560, 215};
-constexpr Rect undo_tool{571, 198, 590, 215};
+constexpr Rect save_tool{545, 169, 561, 187};     // the Save dialog
+constexpr Rect open_tool{572, 171, 589, 185};     // the Open dialog
+constexpr Rect new_tool{547, 199, 560, 215};      // New, after a question
+constexpr Rect undo_tool{571, 198, 590, 215};     // the one-step undo
 constexpr Rect swatch{550, 229, 587, 260};  // the drawing colour, in a yellow outline; opens the colour picker
 
 // --- The preview and the status line -------------------------------------------------------
 
 constexpr Rect preview_caption{540, 355, 596, 370};  // the cyan bar with "Preview"
-constexpr Point preview_caption_text{543, 357};
-constexpr Rect preview_frame{540, 370, 596, 406};
+constexpr Point preview_caption_text{543, 357};      // "Preview"
+constexpr Rect preview_frame{540, 370, 596, 406};    // yellow, around the image
 constexpr Rect preview_image{560, 380, 575, 395};  // the picture at actual size
 
 constexpr Rect status_strip{4, 460, 635, 475};  // blanked before each message
-constexpr Rect status_frame{3, 459, 636, 476};
-constexpr Point status_text{5, 464};
+constexpr Rect status_frame{3, 459, 636, 476};  // yellow, around the strip
+constexpr Point status_text{5, 464};            // where a message starts
 
 // --- The message box -----------------------------------------------------------------------
 
@@ -123,12 +126,12 @@ constexpr Rect box_saved{197, 182, 407, 279};       // the screen kept while it 
 constexpr Rect box_title_bar{200, 185, 400, 200};   // cyan, with the title
 constexpr Rect box_body{200, 200, 400, 276};        // black, under the title bar
 constexpr Rect box_inner_frame{200, 184, 400, 275};  // the two yellow frames
-constexpr Rect box_outer_frame{199, 185, 401, 276};
-constexpr Point box_title{205, 189};
+constexpr Rect box_outer_frame{199, 185, 401, 276};  // one pixel out and down from the inner one
+constexpr Point box_title{205, 189};                 // the title's text
 constexpr Point box_lines[2] = {{210, 210}, {210, 225}};  // the two message lines
 constexpr Point box_choice{270, 260};                 // "[Y]  [N]"
-constexpr Rect yes_button{272, 258, 291, 267};
-constexpr Rect no_button{312, 259, 331, 266};  // two rows shorter than [Y]
+constexpr Rect yes_button{272, 258, 291, 267};        // [Y]
+constexpr Rect no_button{312, 259, 331, 266};         // [N], two rows shorter than [Y]
 
 // --- The colour picker, in the message box ---------------------------------------------------
 
@@ -148,33 +151,36 @@ constexpr Point color_cell_seed(int row, int column) {
 
 constexpr Point save_name{251, 232};     // where the typed name starts
 constexpr Point save_buttons{247, 260};  // "[OK]  [CANCEL]"
-constexpr Rect save_ok{242, 258, 277, 268};
-constexpr Rect save_cancel{295, 258, 357, 268};
+constexpr Rect save_ok{242, 258, 277, 268};      // [OK]: write the file
+constexpr Rect save_cancel{295, 258, 357, 268};  // [CANCEL]
 
 // --- The Open dialog, in the message box ----------------------------------------------------
 
 constexpr Point open_title_name{255, 189};   // the name last clicked, on the title bar
 constexpr int open_list_row = 10;            // the pitch of the rows
-constexpr Point open_list_name(int row) { return {210, 205 + open_list_row * row}; }  // where a row's name starts
-constexpr int open_list_rows = 7;
+// Where a row's name starts.
+constexpr Point open_list_name(int row) { return {210, 205 + open_list_row * row}; }
+constexpr int open_list_rows = 7;            // rows a page
 constexpr Rect open_list{208, 204, 316, 272};  // a press on a row chooses its name
 // The outline around the chosen row.
-constexpr Rect open_list_highlight(int row) { return {207, 203 + open_list_row * row, 316, 213 + open_list_row * row}; }
-constexpr Rect scroll_bar{320, 210, 330, 270};
-constexpr Point scroll_up_tip{325, 212};    // the up arrow: its tip and its base line
-constexpr Rect scroll_up_base{322, 217, 328, 217};
-constexpr Point scroll_down_tip{325, 268};  // the down arrow
-constexpr Rect scroll_down_base{322, 263, 328, 263};
+constexpr Rect open_list_highlight(int row) {
+    return {207, 203 + open_list_row * row, 316, 213 + open_list_row * row};
+}
+constexpr Rect scroll_bar{320, 210, 330, 270};   // beside the list, with its arrows and thumb
+constexpr Point scroll_up_tip{325, 212};              // the up arrow's tip
+constexpr Rect scroll_up_base{322, 217, 328, 217};    // the up arrow's base line
+constexpr Point scroll_down_tip{325, 268};            // the down arrow's tip
+constexpr Rect scroll_down_base{322, 263, 328, 263};  // the down arrow's base line
 constexpr Rect scroll_up{320, 210, 330, 217};    // a press goes a page back
 constexpr Rect scroll_down{320, 263, 330, 270};  // a press goes a page on
 constexpr Rect thumb_first{322, 219, 328, 239};  // the thumb on the first page
 constexpr Rect thumb_later{322, 239, 328, 260};  // the thumb on later pages
 constexpr Point open_preview_caption{344, 202};  // "Preview"
 constexpr Rect open_preview_image{357, 215, 372, 230};  // the clicked file at actual size
-constexpr Point open_ok_text{350, 239};
-constexpr Point open_cancel_text{335, 259};
-constexpr Rect open_ok{350, 238, 380, 245};
-constexpr Rect open_cancel{336, 258, 396, 265};
+constexpr Point open_ok_text{350, 239};       // "[OK]"
+constexpr Point open_cancel_text{335, 259};   // "[CANCEL]"
+constexpr Rect open_ok{350, 238, 380, 245};      // [OK]: open the chosen file
+constexpr Rect open_cancel{336, 258, 396, 265};  // [CANCEL]
 
 // --- Text and tooltips --------------------------------------------------------------------------
 
