@@ -3,7 +3,8 @@
 // each piece on to where standard error went before, if anywhere, and to the log. The log
 // is kept short: whenever something comes (seldom: a failed save's reason, a folder that
 // cannot be made), the file is written again with its last kKeptLines lines, at most
-// kKeptBytes bytes. A session that writes nothing leaves the log as it was.
+// kKeptBytes bytes. A session that writes nothing leaves the log as it was, and makes no
+// folder for it.
 #include "host/sdl/error_log.h"
 
 #include <fcntl.h>
@@ -25,6 +26,7 @@ namespace {
 constexpr size_t kKeptLines = 300;
 constexpr size_t kKeptBytes = 64 * 1024;
 
+std::wstring log_folder;
 std::wstring log_path;
 std::string kept;                       // the log's text as the file holds it
 bool session_named = false;             // this session's heading line is in `kept`
@@ -70,6 +72,7 @@ void load() {
 }
 
 void save() {
+    CreateDirectoryW(log_folder.c_str(), nullptr);  // made with the first line, if not there
     HANDLE f = CreateFileW(log_path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
     if (f == INVALID_HANDLE_VALUE) return;
@@ -114,7 +117,7 @@ void finish() {
     WaitForSingleObject(thread, 2000);
 }
 
-std::wstring log_folder() {
+std::wstring local_folder() {
     wchar_t local[MAX_PATH];
     if (SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA | CSIDL_FLAG_CREATE, nullptr, SHGFP_TYPE_CURRENT, local) != S_OK)
         return {};
@@ -124,10 +127,9 @@ std::wstring log_folder() {
 }  // namespace
 
 void start() {
-    const std::wstring folder = log_folder();
-    if (folder.empty()) return;
-    if (!CreateDirectoryW(folder.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) return;
-    log_path = folder + L"\\pictarn.log";
+    log_folder = local_folder();
+    if (log_folder.empty()) return;
+    log_path = log_folder + L"\\pictarn.log";
     load();
 
     const HANDLE given = GetStdHandle(STD_ERROR_HANDLE);
