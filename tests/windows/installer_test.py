@@ -304,13 +304,16 @@ def quiet_uninstall():
 
 
 def test_installing_again_replaces_the_earlier_installation():
+    """Silently over the first installation, then into another folder: one copy is left,
+    where the last install put it, with the entry, the file type and both shortcuts
+    pointing there; the user's pictures and their file in the first folder stay."""
     before_files = files()
     user = os.environ.get("USER", "root")
     own = os.path.join(drive_c(), "users", user, "Pictures", "Pictarn")
     mine = os.path.join(own, "KEEP.icn")
     elsewhere = r"C:\Tools\Pictarn"
     os.makedirs(unix(r"C:\Tools"))  # the user's folder of tools, where the second goes
-    wine(ARGS.setup, "/S")
+    wine(ARGS.setup, "/S", "/DESKTOP")
     # The user's pictures, as the editor keeps them, and a file of theirs in the install
     # folder, which no uninstall takes.
     os.makedirs(own, exist_ok=True)
@@ -343,8 +346,13 @@ def test_installing_again_replaces_the_earlier_installation():
     got = reg_value(r"HKLM\Software\Classes\Pictarn.IconFile\shell\open\command")
     if got != f'"{elsewhere}\\pictarn.exe" "%1"':
         raise wt.Failure(f".icn files open with {got!r}")
-    if not os.path.exists(unix(START_MENU_LINK)):
-        raise wt.Failure(f"no shortcut {START_MENU_LINK}")
+    for link in (START_MENU_LINK, r"C:\users\Public\Desktop\Pictarn.lnk"):
+        if not os.path.exists(unix(link)):
+            raise wt.Failure(f"no shortcut {link} after the second install, which the first made")
+        with open(unix(link), "rb") as f:
+            target = f.read()
+        if not any(f"{elsewhere}\\pictarn.exe".encode(code) in target for code in ("ascii", "utf-16-le")):
+            raise wt.Failure(f"the shortcut {link} does not lead to {elsewhere}\\pictarn.exe")
     with open(mine, "rb") as f:
         if f.read() != picture:
             raise wt.Failure(f"the user's picture {mine} changed")
