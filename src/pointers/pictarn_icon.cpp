@@ -32,6 +32,7 @@
 #include "pointers/theme.h"
 #include "pointers/theme_command.h"
 #include "pointers/theme_file.h"
+#include "pointers/theme_preview.h"
 #include "platform/binfile.h"
 #include "records/icon_record.h"
 
@@ -113,6 +114,11 @@ Commands:
       undo that. Earlier outputs of the same names are replaced. NAME: letters,
       digits, '.', '_' and '-'. Roles:
         %ROLES%
+  preview THEME_FOLDER_OR_FILE.theme OUT.png [--size N]... [--sizes LIST]
+      A picture of a theme: each role's name, then its pointer at 24, 32 and 48
+      pixels (or up to four sizes of up to 96) on a light and on a dark
+      background, an animated role's frames side by side (up to 8). The theme is
+      a theme file or a theme's folder (NAME/, with cursors/ in it, of any theme).
   --help     prints this text.
   --version  prints the program's name and version.
 
@@ -167,6 +173,7 @@ const std::vector<Command> kCommands = {
     {"to-ani", "F1.icn[,F2.icn...] OUT.ani", 2, false, {"--hotspot", "--colour", "--size", "--sizes", "--ms"}},
     {"theme", "NAME OUTDIR ROLE=FILE.icn[@X,Y]... or FILE.theme OUTDIR", 2, true,
      {"--mono", "--inherits", "--zip", "--size", "--sizes", "--write-theme", "--install", "--use"}},
+    {"preview", "THEME_FOLDER_OR_FILE.theme OUT.png", 2, false, {"--size", "--sizes"}},
 };
 
 bool takes_value(const std::string& option) {
@@ -389,6 +396,10 @@ int run(const Arguments& a) {
     using namespace pictarn_icon;
     const std::string name = a.command->name;
     if (name == "theme") return run_theme(a);
+    if (name == "preview") {
+        pictarn_icon::run_preview_command(a.files[0], a.files[1], std::vector<int>(a.sizes.begin(), a.sizes.end()));
+        return 0;
+    }
     const std::string& in = a.files[0];
 
     if (name == "from-png") {
