@@ -9,23 +9,6 @@ namespace {
 
 using namespace icon_test;
 
-// Everything under a folder: each path inside it with its bytes or its link's target.
-std::map<std::string, std::string> tree_of(const fs::path& top) {
-    std::map<std::string, std::string> found;
-    for (const auto& e : fs::recursive_directory_iterator(top)) {
-        const std::string rel = e.path().lexically_relative(top).generic_string();
-        if (e.is_symlink()) {
-            found[rel] = "link:" + fs::read_symlink(e.path()).string();
-        } else if (e.is_regular_file()) {
-            const std::vector<uint8_t> b = read_bytes(e.path());
-            found[rel] = std::string(b.begin(), b.end());
-        } else {
-            found[rel] = "folder";
-        }
-    }
-    return found;
-}
-
 Picture frame_picture(int k) {
     Picture p{};
     for (int y = 0; y < 16; ++y)
@@ -124,7 +107,7 @@ TEST_F(ThemeFile, TheFileOfACommandLineBuildsTheSameTheme) {
     ASSERT_EQ(again.status, 0) << again.err;
     for (const char* top : {"same", "same-windows"}) {
         SCOPED_TRACE(top);
-        EXPECT_EQ(tree_of(fs::path(at("out2")) / top), tree_of(fs::path(at("out1")) / top));
+        EXPECT_EQ(snapshot(fs::path(at("out2")) / top), snapshot(fs::path(at("out1")) / top));
     }
 
     pictarn_icon::ThemeSource read, reread;
@@ -247,7 +230,7 @@ TEST_F(ThemeFile, TheZipAloneBuildsTheThemeAgain) {
     ASSERT_EQ(r.status, 0) << r.err;
     for (const char* top : {"z", "z-windows"}) {
         SCOPED_TRACE(top);
-        EXPECT_EQ(tree_of(fs::path(at("out2")) / top), tree_of(fs::path(at("out1")) / top));
+        EXPECT_EQ(snapshot(fs::path(at("out2")) / top), snapshot(fs::path(at("out1")) / top));
     }
 }
 

@@ -201,28 +201,10 @@ struct Arguments {
     int ms = pictarn_icon::kDefaultFrameMs;
 };
 
-// A whole number from lo to hi written in plain decimal digits, or -1.
-int parse_number(const std::string& text, int lo, int hi) {
-    if (text.empty() || text.size() > 5) return -1;
-    int v = 0;
-    for (const char ch : text) {
-        if (ch < '0' || ch > '9') return -1;
-        v = v * 10 + (ch - '0');
-    }
-    return v >= lo && v <= hi ? v : -1;
-}
-
-// X,Y with both from 0 to 15 into x and y; false if `text` is not that.
-bool parse_hot_spot(const std::string& text, int& x, int& y) {
-    const size_t comma = text.find(',');
-    if (comma == std::string::npos) return false;
-    x = parse_number(text.substr(0, comma), 0, pictarn_icon::kCells - 1);
-    y = parse_number(text.substr(comma + 1), 0, pictarn_icon::kCells - 1);
-    return x >= 0 && y >= 0;
-}
+using pictarn_icon::whole_number;
 
 void add_size(Arguments& a, const std::string& option, const std::string& text) {
-    const int n = parse_number(text, pictarn_icon::kMinSize, pictarn_icon::kMaxSize);
+    const int n = whole_number(text, pictarn_icon::kMinSize, pictarn_icon::kMaxSize);
     if (n < 0)
         usage_error(option + " needs whole numbers from 16 to 256, not '" + text + "'");
     a.sizes.insert(n);
@@ -266,7 +248,7 @@ Arguments parse(const std::vector<std::string>& args) {
         }
         if (arg == "--scale") {
             a.scale_given = true;
-            a.scale = parse_number(value, 1, 64);
+            a.scale = whole_number(value, 1, 64);
             if (a.scale < 0)
                 usage_error("--scale needs a whole number from 1 to 64, not '" + value + "'");
         } else if (arg == "--size") {
@@ -277,10 +259,10 @@ Arguments parse(const std::vector<std::string>& args) {
                 add_size(a, arg, value.substr(from, comma - from));
             add_size(a, arg, value.substr(from));
         } else if (arg == "--hotspot") {
-            if (!parse_hot_spot(value, a.hot_x, a.hot_y))
+            if (!pictarn_icon::hot_spot_of(value, a.hot_x, a.hot_y))
                 usage_error("--hotspot needs X,Y with X and Y from 0 to 15, not '" + value + "'");
         } else if (arg == "--ms") {
-            a.ms = parse_number(value, pictarn_icon::kMinFrameMs, pictarn_icon::kMaxFrameMs);
+            a.ms = whole_number(value, pictarn_icon::kMinFrameMs, pictarn_icon::kMaxFrameMs);
             if (a.ms < 0)
                 usage_error("--ms needs a whole number from 16 to 10000, not '" + value + "'");
         } else if (arg == "--colour") {
