@@ -41,6 +41,10 @@ std::vector<uint8_t> picture_rgba(const icon_record& record, int scale);
 // in row-major order, when a pixel fits neither.
 bool record_from_rgba(const uint8_t* rgba, bool nearest, icon_record& record, std::string& error);
 
+// The picture as RGBA bytes of size x size pixels (kMinSize to kMaxSize), the cells
+// spread as cell_edges says, colour 0 fully transparent.
+std::vector<uint8_t> picture_rgba_sized(const icon_record& record, int size);
+
 // The colour from `first` to 15 nearest to an RGB colour by squared distance, the lower
 // index on a tie.
 int nearest_palette_colour(const uint8_t* rgb, int first);
@@ -149,8 +153,9 @@ bool write_icn_whole(const std::string& path, const icon_record& record, std::st
 // top-level name of theirs (such as NAME, NAME-windows, NAME.zip) whole or not at all:
 // everything is built in a new folder inside `outdir`, then each top-level entry is
 // renamed into place, an old one of the same name moved aside first and removed only
-// once all are in place. On failure every old entry is put back, nothing new is left,
-// and `error` says what failed.
+// once all are in place. A link that cannot be made (Windows without the privilege for
+// symbolic links) is written as a copy of the entry it links to. On failure every old
+// entry is put back, nothing new is left, and `error` says what failed.
 bool write_tree(const std::string& outdir, const std::vector<TreeEntry>& entries,
                 std::string& error);
 

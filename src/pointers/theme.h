@@ -17,7 +17,7 @@ struct Role {
                                     // empty where Windows' scheme has no such pointer
     std::vector<std::string> x11;   // every name X11 programs ask for it by, `name` first: the
                                     // file's name, the others links to it
-    std::vector<std::string> near;  // the roles nearest in meaning, nearest first: the first
+    std::vector<std::string> nearest;  // the roles nearest in meaning, nearest first: the first
                                     // of them drawn stands in for this one when it is not
 };
 
@@ -37,7 +37,7 @@ const Role* find_role(const std::string& name);
 template <typename IsDrawn>
 const Role* stand_in(const Role& role, IsDrawn is_drawn) {
     if (is_drawn(role)) return &role;
-    for (const std::string& n : role.near)
+    for (const std::string& n : role.nearest)
         if (const Role* r = find_role(n); r && is_drawn(*r)) return r;
     return nullptr;
 }
@@ -67,6 +67,10 @@ struct ThemeRequest {
 // Windows scheme that has a drawing or a stand-in, that drawing's ROLE.cur of
 // `windows_sizes`, or ROLE.ani when it has several frames, and install.inf).
 std::vector<TreeEntry> build_theme(const ThemeRequest& request);
+
+// The file of NAME-windows/ that each pointer of windows_scheme() takes (ROLE.cur or
+// ROLE.ani, of its own drawing or its stand-in's), empty where none is drawn.
+std::vector<std::string> windows_scheme_files(const ThemeRequest& request);
 
 // The text of NAME-windows/install.inf (CRLF line ends): copies `files` into the system's
 // Cursors\NAME folder and registers the scheme NAME, files[i] being the file for
