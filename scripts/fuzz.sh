@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Fuzz the icon record reader, pictarn-icon's PNG import, its pointer readers (.cur,
-# .ani, Xcursor) and its theme zip import (the zip, index.theme and .inf readers) for a bounded time in all (default 60 s, shared evenly among the targets);
-# fails on any finding. The seeds of the pointer readers and the PNG import's seeds of
-# every colour type and depth are made by tests/fuzz/make_seeds.py.
+# Fuzz the icon record reader, pictarn-icon's PNG import, its readers of theme files and
+# Xcursor files, its pointer readers (.cur, .ani, Xcursor) and its theme zip import (the
+# zip, index.theme and .inf readers) for a bounded time in all (default 60 s, shared
+# evenly among the targets); fails on any finding. The seeds of the pointer readers, of
+# the zip and the PNG import's seeds of every colour type and depth are made by
+# tests/fuzz/make_seeds.py.
 #   scripts/fuzz.sh [SECONDS]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -11,9 +13,9 @@ seconds=${1:-60}
 build="$root/build-fuzz"
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPICTARN_FUZZ=ON \
   -DPICTARN_WINDOW=OFF >/dev/null
-cmake --build "$build" -j "$(nproc)" --target fuzz_icon_record fuzz_png_import \
+cmake --build "$build" -j "$(nproc)" --target fuzz_icon_record fuzz_png_import fuzz_theme_files \
   fuzz_cur fuzz_ani fuzz_xcursor fuzz_theme_zip
-targets=6
+targets=7
 share=$(((seconds + targets - 1) / targets))
 
 # fuzz TARGET SEED_DIR [LIBFUZZER OPTIONS ...]: runs one target on its corpus, which grows
@@ -33,6 +35,9 @@ fuzz fuzz_icon_record "$root/tests/fuzz/corpus"
 # A picture that makes the reader allocate tens of MiB at once, or take seconds, is a
 # finding: a 16 x 16 picture needs neither.
 fuzz fuzz_png_import "$root/tests/fuzz/corpus-png" -malloc_limit_mb=64 -rss_limit_mb=1024 -timeout=5
+# A theme file is at most 256 KiB and an Xcursor file is read within its own bytes: no
+# input needs much memory or time.
+fuzz fuzz_theme_files "$root/tests/fuzz/corpus-theme" -malloc_limit_mb=256 -rss_limit_mb=1024 -timeout=5 -max_len=300000
 # A pointer file is read whole by the caller; a reader that allocates more than a small
 # multiple of it, or takes seconds, is a finding.
 for reader in cur ani xcursor; do

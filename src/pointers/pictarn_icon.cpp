@@ -33,6 +33,7 @@
 #include "pointers/theme.h"
 #include "pointers/theme_command.h"
 #include "pointers/theme_file.h"
+#include "pointers/theme_preview.h"
 #include "platform/binfile.h"
 #include "records/icon_record.h"
 
@@ -135,6 +136,11 @@ Commands:
       undo that. Earlier outputs of the same names are replaced. NAME: letters,
       digits, '.', '_' and '-'. Roles:
         %ROLES%
+  preview THEME_FOLDER_OR_FILE.theme OUT.png [--size N]... [--sizes LIST]
+      A picture of a theme: each role's name, then its pointer at 24, 32 and 48
+      pixels (or up to four sizes of up to 96) on a light and on a dark
+      background, an animated role's frames side by side (up to 8). The theme is
+      a theme file or a theme's folder (NAME/, with cursors/ in it, of any theme).
   --help     prints this text.
   --version  prints the program's name and version.
 
@@ -193,6 +199,7 @@ const std::vector<Command> kCommands = {
     {"import", "THEME OUTDIR", 2, false, {}},
     {"theme", "NAME OUTDIR ROLE=FILE.icn[@X,Y]... or FILE.theme OUTDIR", 2, true,
      {"--mono", "--inherits", "--zip", "--size", "--sizes", "--write-theme", "--install", "--use"}},
+    {"preview", "THEME_FOLDER_OR_FILE.theme OUT.png", 2, false, {"--size", "--sizes"}},
 };
 
 bool takes_value(const std::string& option) {
@@ -220,28 +227,10 @@ struct Arguments {
     int ms = pictarn_icon::kDefaultFrameMs;
 };
 
-// A whole number from lo to hi written in plain decimal digits, or -1.
-int parse_number(const std::string& text, int lo, int hi) {
-    if (text.empty() || text.size() > 5) return -1;
-    int v = 0;
-    for (const char ch : text) {
-        if (ch < '0' || ch > '9') return -1;
-        v = v * 10 + (ch - '0');
-    }
-    return v >= lo && v <= hi ? v : -1;
-}
-
-// X,Y with both from 0 to 15 into x and y; false if `text` is not that.
-bool parse_hot_spot(const std::string& text, int& x, int& y) {
-    const size_t comma = text.find(',');
-    if (comma == std::string::npos) return false;
-    x = parse_number(text.substr(0, comma), 0, pictarn_icon::kCells - 1);
-    y = parse_number(text.substr(comma + 1), 0, pictarn_icon::kCells - 1);
-    return x >= 0 && y >= 0;
-}
+using pictarn_icon::whole_number;
 
 void add_size(Arguments& a, const std::string& option, const std::string& text) {
-    const int n = parse_number(text, pictarn_icon::kMinSize, pictarn_icon::kMaxSize);
+    const int n = whole_number(text, pictarn_icon::kMinSize, pictarn_icon::kMaxSize);
     if (n < 0)
         usage_error(option + " needs whole numbers from 16 to 256, not '" + text + "'");
     a.sizes.insert(n);
@@ -285,7 +274,7 @@ Arguments parse(const std::vector<std::string>& args) {
         }
         if (arg == "--scale") {
             a.scale_given = true;
-            a.scale = parse_number(value, 1, 64);
+            a.scale = whole_number(value, 1, 64);
             if (a.scale < 0)
                 usage_error("--scale needs a whole number from 1 to 64, not '" + value + "'");
         } else if (arg == "--size") {
@@ -296,10 +285,10 @@ Arguments parse(const std::vector<std::string>& args) {
                 add_size(a, arg, value.substr(from, comma - from));
             add_size(a, arg, value.substr(from));
         } else if (arg == "--hotspot") {
-            if (!parse_hot_spot(value, a.hot_x, a.hot_y))
+            if (!pictarn_icon::hot_spot_of(value, a.hot_x, a.hot_y))
                 usage_error("--hotspot needs X,Y with X and Y from 0 to 15, not '" + value + "'");
         } else if (arg == "--ms") {
-            a.ms = parse_number(value, pictarn_icon::kMinFrameMs, pictarn_icon::kMaxFrameMs);
+            a.ms = whole_number(value, pictarn_icon::kMinFrameMs, pictarn_icon::kMaxFrameMs);
             if (a.ms < 0)
                 usage_error("--ms needs a whole number from 16 to 10000, not '" + value + "'");
         } else if (arg == "--colour") {
@@ -415,6 +404,10 @@ int run(const Arguments& a) {
     using namespace pictarn_icon;
     const std::string name = a.command->name;
     if (name == "theme") return run_theme(a);
+    if (name == "preview") {
+        pictarn_icon::run_preview_command(a.files[0], a.files[1], std::vector<int>(a.sizes.begin(), a.sizes.end()));
+        return 0;
+    }
     const std::string& in = a.files[0];
     if (name == "import") {
         pictarn_icon::run_import(in, a.files[1]);
