@@ -471,6 +471,159 @@ TEST_F(Theme, TheXServerShowsTheThemesPointer) {
     }
 }
 
+// ---- Installed for a user, and in use -------------------------------------------------------
+
+// The theme installed by --use into an empty home, found through the default theme alone
+// by GTK 3 (Gdk.Cursor.new_from_name) and shown by the X server once GTK set it on the
+// root window (read back through XFixes): every CSS name at 24 and 48 pixels, with its
+// role's picture and hot spot.
+TEST_F(Theme, GtkAndTheXServerShowEveryNameOfTheThemeInUse) {
+    if (!on_path("Xvfb")) GTEST_SKIP() << "needs Xvfb (Debian package xvfb)";
+    if (run_program({"/usr/bin/python3", "-c", "import gi; gi.require_version('Gdk', '3.0')"}).status != 0)
+        GTEST_SKIP() << "needs GTK 3 for Python (Debian packages python3-gi, gir1.2-gtk-3.0)";
+    const std::string home = at("home");
+    fs::create_directory(home);
+    std::vector<std::string> args = {"", "theme", "inuse", at("out"), "--use"};
+    for (int k = 0; k < static_cast<int>(kAllRoles.size()); ++k)
+        args.push_back(named_role_arg(kAllRoles[static_cast<size_t>(k)], k, hot_arg(k)));
+    const Ran r = run_program(args, {{"HOME", home}, {"XDG_DATA_HOME", ""}, {"GSETTINGS_BACKEND", "memory"}});
+    ASSERT_EQ(r.status, 0) << r.err;
+    XServer server;
+    std::string why;
+    ASSERT_TRUE(server.start(why)) << why;
+    // For each name: GTK's image of the cursor (size, hot spot, RGBA), then the X server's
+    // (XFixes) once GTK made it the root window's.
+    const char* script = R"(import ctypes, sys, gi
+gi.require_version('Gdk', '3.0')
+from gi.repository import Gdk
+class Image(ctypes.Structure):
+    _fields_ = [('x', ctypes.c_short), ('y', ctypes.c_short), ('width', ctypes.c_ushort),
+                ('height', ctypes.c_ushort), ('xhot', ctypes.c_ushort), ('yhot', ctypes.c_ushort),
+                ('serial', ctypes.c_ulong), ('pixels', ctypes.POINTER(ctypes.c_ulong))]
+x11 = ctypes.CDLL('libX11.so.6')
+xfixes = ctypes.CDLL('libXfixes.so.3')
+x11.XOpenDisplay.restype = ctypes.c_void_p
+xfixes.XFixesGetCursorImage.restype = ctypes.POINTER(Image)
+xfixes.XFixesGetCursorImage.argtypes = [ctypes.c_void_p]
+other = x11.XOpenDisplay(sys.argv[1].encode())
+d = Gdk.Display.open(sys.argv[1])
+root = d.get_default_screen().get_root_window()
+for name in sys.argv[2:]:
+    c = Gdk.Cursor.new_from_name(d, name)
+    p = c.get_image() if c else None
+    if p is None:
+        print(name, 'none')
+        continue
+    root.set_cursor(c)
+    d.sync()
+    i = xfixes.XFixesGetCursorImage(other).contents
+    shown = b''.join((i.pixels[k] & 0xffffffff).to_bytes(4, 'little') for k in range(i.width * i.height))
+    print(name, p.get_width(), p.get_height(), p.get_option('x_hot'), p.get_option('y_hot'),
+          p.get_rowstride(), p.get_pixels().hex(), i.width, i.height, i.xhot, i.yhot, shown.hex())
+)";
+    auto bytes_of_hex = [](const std::string& hex) {
+        std::vector<uint8_t> b;
+        for (size_t i = 0; i + 1 < hex.size(); i += 2) b.push_back(static_cast<uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+        return b;
+    };
+    for (const int size : {24, 48}) {
+        SCOPED_TRACE(size);
+        // Nothing but the home tells where the theme is.
+        std::vector<std::string> argv = {"/usr/bin/env", "-u", "XCURSOR_PATH", "-u", "XCURSOR_THEME", "-u",
+                                         "XDG_DATA_DIRS", "HOME=" + home, "GDK_SCALE=1",
+                                         "XCURSOR_SIZE=" + std::to_string(size), "/usr/bin/python3", "-c", script,
+                                         server.display()};
+        argv.insert(argv.end(), kAllRoles.begin(), kAllRoles.end());
+        const Ran g = run_program(argv);
+        ASSERT_EQ(g.status, 0) << g.err;
+        std::map<std::string, std::string> lines;
+        std::istringstream all(g.out);
+        for (std::string line; std::getline(all, line);) lines[line.substr(0, line.find(' '))] = line;
+        for (int k = 0; k < static_cast<int>(kAllRoles.size()); ++k) {
+            const std::string& name = kAllRoles[static_cast<size_t>(k)];
+            SCOPED_TRACE(name);
+            const std::array<int, 2> hot = hot_of(k);
+            std::istringstream line(lines[name]);
+            std::string word, gtk_hex, x_hex;
+            int w = 0, h = 0, hx = -1, hy = -1, stride = 0, xw = 0, xh = 0, xhx = -1, xhy = -1;
+            line >> word >> w >> h >> hx >> hy >> stride >> gtk_hex >> xw >> xh >> xhx >> xhy >> x_hex;
+            ASSERT_EQ(word, name) << lines[name];
+            for (const auto& [got_w, got_h, got_hx, got_hy] :
+                 {std::array<int, 4>{w, h, hx, hy}, std::array<int, 4>{xw, xh, xhx, xhy}}) {
+                EXPECT_EQ(got_w, size);
+                EXPECT_EQ(got_h, size);
+                EXPECT_EQ(got_hx, hot[0] * size / 16);
+                EXPECT_EQ(got_hy, hot[1] * size / 16);
+            }
+            if (w == size && stride == size * 4) expect_image(bytes_of_hex(gtk_hex), role_picture(k), size, false);
+            if (xw == size && xh == size) {
+                const std::vector<uint8_t> argb = bytes_of_hex(x_hex);
+                std::vector<uint32_t> pixels(argb.size() / 4);
+                for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = le32(argb, i * 4);
+                expect_image(rgba_of_argb(pixels.data(), pixels.size()), role_picture(k), size, false);
+            }
+        }
+    }
+}
+
+TEST_F(Theme, InstallPutsTheThemeWhereEveryReaderLooks) {
+    const std::string home = at("home");
+    fs::create_directory(home);
+    const std::map<std::string, std::string> env = {{"HOME", home}, {"XDG_DATA_HOME", ""}};
+    for (int round = 0; round < 2; ++round) {  // the second replaces the first
+        SCOPED_TRACE(round);
+        const Ran r = run_program({"", "theme", "mine", at("out"), role_arg(0, round ? "1,1" : ""), "--install", "--zip"}, env);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.out.find("Installed the pointer theme mine in " + home + "/.icons/mine\n"), std::string::npos) << r.out;
+        EXPECT_TRUE(fs::is_directory(fs::symlink_status(fs::path(home) / ".icons/mine")));
+        EXPECT_TRUE(fs::is_regular_file(fs::path(home) / ".icons/mine/index.theme"));
+        EXPECT_TRUE(fs::is_symlink(fs::path(home) / ".icons/mine/cursors/left_ptr"));
+        const fs::path link = fs::path(home) / ".local/share/icons/mine";
+        ASSERT_TRUE(fs::is_symlink(link));
+        EXPECT_EQ(fs::read_symlink(link), fs::path(home) / ".icons/mine");
+        // Beside, in OUTDIR: the Windows folder and the zip, not the X11 theme.
+        EXPECT_TRUE(fs::is_regular_file(at("out/mine-windows/install.inf")));
+        EXPECT_TRUE(fs::is_regular_file(at("out/mine.zip")));
+        EXPECT_FALSE(fs::exists(at("out/mine")));
+        EXPECT_FALSE(fs::exists(fs::path(home) / ".icons/mine-windows"));
+        EXPECT_FALSE(fs::exists(fs::path(home) / ".local/share/icons/mine-windows"));
+    }
+    EXPECT_EQ(leftovers(), std::vector<std::string>{});
+    // A folder of the user's own where the link goes is left alone, and nothing is written.
+    fs::create_directories(fs::path(home) / ".local/share/icons/theirs");
+    const Ran refused = run_program({"", "theme", "theirs", at("out2"), role_arg(0), "--install"}, env);
+    expect_error(refused, 1, "is there and not a link");
+    EXPECT_FALSE(fs::exists(fs::path(home) / ".icons/theirs"));
+    EXPECT_FALSE(fs::exists(at("out2")));
+    // Without a home there is nowhere to install.
+    expect_error(run_program({"", "theme", "x", at("out3"), role_arg(0), "--install"}, {{"HOME", ""}}), 1, "HOME");
+}
+
+TEST_F(Theme, UseMakesTheThemeTheDefaultAndSaysHowToUndo) {
+    const std::string home = at("home");
+    const fs::path index = fs::path(home) / ".icons/default/index.theme";
+    fs::create_directories(index.parent_path());
+    std::ofstream(index) << "[Icon Theme]\nInherits=Theirs\n";
+    const std::map<std::string, std::string> env = {{"HOME", home}, {"XDG_DATA_HOME", ""}, {"GSETTINGS_BACKEND", "memory"}};
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        const Ran r = run_program({"", "theme", "mine", at("out"), role_arg(0), "--use"}, env);
+        ASSERT_EQ(r.status, 0) << r.err;
+        const std::vector<uint8_t> now = read_bytes(index);
+        EXPECT_NE(std::string(now.begin(), now.end()).find("\nInherits=mine\n"), std::string::npos);
+        // The user's own file is kept once, and not written over by ours the next time.
+        const std::vector<uint8_t> kept = read_bytes(index.string() + ".before-pictarn");
+        EXPECT_EQ(std::string(kept.begin(), kept.end()), "[Icon Theme]\nInherits=Theirs\n");
+        EXPECT_NE(r.out.find("Made mine the default pointer theme in " + index.string() + "\n"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("to undo:\n"), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("Kept the earlier") != std::string::npos, round == 0) << r.out;
+        EXPECT_EQ(r.out.find("  mv " + index.string() + ".before-pictarn " + index.string() + "\n") != std::string::npos,
+                  round == 0)
+            << r.out;
+        EXPECT_TRUE(fs::is_directory(fs::path(home) / ".icons/mine/cursors"));
+    }
+}
+
 // ---- Windows -----------------------------------------------------------------------------
 
 // An INF file as Windows' setup reads it: sections of lines, ';' starting a comment

@@ -145,8 +145,9 @@ bool write_icn_whole(const std::string& path, const icon_record& record, std::st
 // top-level name of theirs (such as NAME, NAME-windows, NAME.zip) whole or not at all:
 // everything is built in a new folder inside `outdir`, then each top-level entry is
 // renamed into place, an old one of the same name moved aside first and removed only
-// once all are in place. On failure every old entry is put back, nothing new is left,
-// and `error` says what failed.
+// once all are in place. A link that cannot be made (Windows without the privilege for
+// symbolic links) is written as a copy of the entry it links to. On failure every old
+// entry is put back, nothing new is left, and `error` says what failed.
 bool write_tree(const std::string& outdir, const std::vector<TreeEntry>& entries,
                 std::string& error);
 

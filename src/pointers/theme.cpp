@@ -117,6 +117,12 @@ namespace {
 
 std::vector<uint8_t> bytes_of(const std::string& text) { return {text.begin(), text.end()}; }
 
+// Whether files[i] is not among the files before it.
+bool first_time(const std::vector<std::string>& files, size_t i) {
+    const auto end = files.begin() + static_cast<std::ptrdiff_t>(i);
+    return std::find(files.begin(), end, files[i]) == end;
+}
+
 std::string index_theme(const ThemeRequest& request) {
     std::string text = "[Icon Theme]\nName=" + request.name + "\nComment=" + request.comment + "\n";
     if (!request.inherits.empty()) text += "Inherits=" + request.inherits + "\n";
@@ -131,9 +137,7 @@ std::string install_inf(const std::string& name, const std::vector<std::string>&
         if (i > 0) scheme += ',';
         if (files[i].empty()) continue;
         scheme += "%10%\\%CursorDir%\\" + files[i];
-        if (std::find(files.begin(), files.begin() + static_cast<std::ptrdiff_t>(i), files[i]) ==
-            files.begin() + static_cast<std::ptrdiff_t>(i))
-            copied += files[i] + "\r\n";
+        if (first_time(files, i)) copied += files[i] + "\r\n";
     }
     return "; The pointer scheme \"" + name + "\", drawn with Pictarn.\r\n"
            "; Right-click this file and choose Install: the pointers are copied into\r\n"
@@ -161,25 +165,43 @@ std::string install_inf(const std::string& name, const std::vector<std::string>&
            "CursorDir=\"Cursors\\" + name + "\"\r\n";
 }
 
+namespace {
+
+const DrawnRole* drawing_of(const ThemeRequest& request, const Role& role) {
+    for (const DrawnRole& d : request.roles)
+        if (d.role == &role) return &d;
+    return nullptr;
+}
+
+const Role* drawn_for(const ThemeRequest& request, const Role& role) {
+    return stand_in(role, [&](const Role& r) { return drawing_of(request, r) != nullptr; });
+}
+
+}  // namespace
+
+std::vector<std::string> windows_scheme_files(const ThemeRequest& request) {
+    std::vector<std::string> files;
+    for (const Role* role : windows_scheme()) {
+        const Role* drawn = drawn_for(request, *role);
+        files.push_back(!drawn ? ""
+                        : drawn->name + (drawing_of(request, *drawn)->frames.size() > 1 ? ".ani" : ".cur"));
+    }
+    return files;
+}
+
 std::vector<TreeEntry> build_theme(const ThemeRequest& request) {
     const bool colour = !request.mono;
     const std::string x11 = request.name + "/";
     const std::string windows = request.name + "-windows/";
-    auto drawing_of = [&](const Role& role) -> const DrawnRole* {
-        for (const DrawnRole& d : request.roles)
-            if (d.role == &role) return &d;
-        return nullptr;
-    };
-    auto is_drawn = [&](const Role& role) { return drawing_of(role) != nullptr; };
 
     std::vector<TreeEntry> entries;
     entries.push_back({x11 + "index.theme", bytes_of(index_theme(request)), ""});
     for (const Role& role : pointer_roles()) {
-        const Role* drawn = stand_in(role, is_drawn);
+        const Role* drawn = drawn_for(request, role);
         if (!drawn) continue;
         const std::string& file = drawn->name;
         if (drawn == &role) {
-            const DrawnRole& d = *drawing_of(role);
+            const DrawnRole& d = *drawing_of(request, role);
             entries.push_back({x11 + "cursors/" + file,
                                build_xcursor_frames(d.frames, d.hot_x, d.hot_y, colour, request.sizes),
                                ""});
@@ -187,19 +209,15 @@ std::vector<TreeEntry> build_theme(const ThemeRequest& request) {
         for (const std::string& name : role.x11)
             if (name != file) entries.push_back({x11 + "cursors/" + name, {}, file});
     }
-    std::vector<std::string> files;
-    for (const Role* role : windows_scheme()) {
-        const Role* drawn = stand_in(*role, is_drawn);
-        const DrawnRole* d = drawn ? drawing_of(*drawn) : nullptr;
-        const bool animated = d && d->frames.size() > 1;
-        files.push_back(d ? drawn->name + (animated ? ".ani" : ".cur") : "");
-        if (!d || std::find(files.begin(), files.end() - 1, files.back()) != files.end() - 1)
-            continue;
+    const std::vector<std::string> files = windows_scheme_files(request);
+    for (size_t i = 0; i < files.size(); ++i) {
+        if (files[i].empty() || !first_time(files, i)) continue;
+        const DrawnRole& d = *drawing_of(request, *drawn_for(request, *windows_scheme()[i]));
         entries.push_back(
-            {windows + files.back(),
-             animated ? build_ani(d->frames, d->hot_x, d->hot_y, colour, request.windows_sizes)
-                      : build_cur(d->frames.front().picture, d->hot_x, d->hot_y, colour,
-                                  request.windows_sizes),
+            {windows + files[i],
+             d.frames.size() > 1 ? build_ani(d.frames, d.hot_x, d.hot_y, colour, request.windows_sizes)
+                                 : build_cur(d.frames.front().picture, d.hot_x, d.hot_y, colour,
+                                             request.windows_sizes),
              ""});
     }
     entries.push_back({windows + "install.inf", bytes_of(install_inf(request.name, files)), ""});

@@ -68,6 +68,10 @@ struct ThemeRequest {
 // `windows_sizes`, or ROLE.ani when it has several frames, and install.inf).
 std::vector<TreeEntry> build_theme(const ThemeRequest& request);
 
+// The file of NAME-windows/ that each pointer of windows_scheme() takes (ROLE.cur or
+// ROLE.ani, of its own drawing or its stand-in's), empty where none is drawn.
+std::vector<std::string> windows_scheme_files(const ThemeRequest& request);
+
 // The text of NAME-windows/install.inf (CRLF line ends): copies `files` into the system's
 // Cursors\NAME folder and registers the scheme NAME, files[i] being the file for
 // windows_scheme()[i], empty where that pointer is left to Windows.

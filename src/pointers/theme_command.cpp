@@ -259,7 +259,7 @@ void run_theme_command(const ThemeOptions& o) {
     } else if (!write_tree(outdir, entries, error)) {
         failure(error);
     }
-    if (o.use && !use_theme(theme.name, outdir, said, error)) {
+    if (o.use && !use_theme(theme.name, outdir, windows_scheme_files(request), said, error)) {
         std::fputs(said.c_str(), stdout);
         failure(error);
     }

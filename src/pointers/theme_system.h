@@ -21,8 +21,9 @@ bool install_theme(const std::string& name, const std::vector<TreeEntry>& entrie
 std::vector<std::string> install_folders(const std::string& name);
 
 // Makes the installed theme NAME the current user's pointer theme where the system has
-// a standard way; `said` tells what was changed and how to undo it.
-bool use_theme(const std::string& name, const std::string& outdir, std::string& said,
-               std::string& error);
+// a standard way; `said` tells what was changed and how to undo it. `scheme_files` are
+// the Windows folder's files for the pointers of windows_scheme(), as install.inf has them.
+bool use_theme(const std::string& name, const std::string& outdir,
+               const std::vector<std::string>& scheme_files, std::string& said, std::string& error);
 
 }  // namespace pictarn_icon

@@ -117,8 +117,8 @@ bool install_theme(const std::string& name, const std::vector<TreeEntry>& entrie
     return true;
 }
 
-bool use_theme(const std::string& name, const std::string& /*outdir*/, std::string& said,
-               std::string& error) {
+bool use_theme(const std::string& name, const std::string& /*outdir*/,
+               const std::vector<std::string>& /*scheme_files*/, std::string& said, std::string& error) {
     const fs::path dir = home() / ".icons" / "default";
     const fs::path index = dir / "index.theme";
     const fs::path backup = dir / "index.theme.before-pictarn";
