@@ -252,3 +252,66 @@ TEST_F(ThemeFile, TheZipAloneBuildsTheThemeAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace icon_test;
+
+class Preview : public ThemeFile {};
+
+// The picture of a theme is the same from its file and from the folder built from it, a
+// row a role; an X11 theme of any maker's is read from its folder.
+TEST_F(Preview, TheSamePictureFromTheFileAndFromTheFolder) {
+    REQUIRE_IMAGEMAGICK();
+    write_frames(4);
+    write_text("p.theme", "name = p\n[wait]\nfiles = f0.icn f1.icn f2.icn f3.icn\nhotspot = 7,7\n"
+                          "[default]\nfiles = f3.icn\n[text]\nfiles = f2.icn\nhotspot = 7,8\n");
+    ASSERT_EQ(tool({"theme", at("p.theme"), at("out")}).status, 0);
+    const Ran file = tool({"preview", at("p.theme"), at("file.png")});
+    ASSERT_EQ(file.status, 0) << file.err;
+    EXPECT_EQ(file.out + file.err, "");
+    ASSERT_EQ(tool({"preview", at("out/p"), at("folder.png")}).status, 0);
+    EXPECT_EQ(read_bytes(at("file.png")), read_bytes(at("folder.png")));
+    // One more role, one more row; other sizes, another width.
+    write_text("q.theme", "name = q\n[wait]\nfiles = f0.icn f1.icn f2.icn f3.icn\n[default]\nfiles = f3.icn\n"
+                          "[text]\nfiles = f2.icn\n[pointer]\nfiles = f1.icn\n");
+    ASSERT_EQ(tool({"preview", at("q.theme"), at("q.png")}).status, 0);
+    const std::string p_size = magick_size(at("file.png")), q_size = magick_size(at("q.png"));
+    const int p_w = std::stoi(p_size), p_h = std::stoi(p_size.substr(p_size.find('x') + 1));
+    EXPECT_EQ(q_size, std::to_string(p_w) + "x" + std::to_string(p_h + 48 + 8));
+    ASSERT_EQ(tool({"preview", at("q.theme"), at("q2.png"), "--sizes", "16,24"}).status, 0);
+    EXPECT_LT(std::stoi(magick_size(at("q2.png"))), p_w);
+    if (fs::is_directory("/usr/share/icons/Adwaita/cursors")) {
+        const Ran adwaita = tool({"preview", "/usr/share/icons/Adwaita", at("adwaita.png")});
+        EXPECT_EQ(adwaita.status, 0) << adwaita.err;
+    }
+}
+
+TEST_F(Preview, Errors) {
+    write_frames(1);
+    fs::create_directories(at("empty/cursors"));
+    fs::create_directories(at("bad/cursors"));
+    std::ofstream(at("bad/cursors/default"), std::ios::binary) << "Xcur" << std::string(20, '\xff');
+    const std::string theme = write_text("t.theme", "name = t\n[wait]\nfiles = f0.icn\nms = 5\n");
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string says;
+    };
+    const std::vector<Case> cases = {
+        {{"preview", at("absent"), at("x.png")}, 1, "cannot read"},
+        {{"preview", at("empty"), at("x.png")}, 1, "holds no pointer of a known name"},
+        {{"preview", at("bad"), at("x.png")}, 1, "damaged Xcursor file"},
+        {{"preview", theme, at("x.png")}, 1, theme + ":4: the frame time of wait"},
+        {{"preview", at("empty"), at("x.png"), "--sizes", "24,32,48,64,80"}, 2, "up to 4 sizes"},
+        {{"preview", at("empty"), at("x.png"), "--size", "128"}, 2, "of up to 96 pixels"},
+        {{"preview", at("empty")}, 2, "preview takes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.says);
+        expect_error(tool(c.args), c.status, c.says);
+        EXPECT_FALSE(fs::exists(at("x.png")));
+    }
+}
+
+}  // namespace

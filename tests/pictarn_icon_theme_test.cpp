@@ -160,7 +160,7 @@ TEST_F(Theme, RoleTableNamesEveryRoleOnceAndTheWindowsSchemeInTheRegistrysOrder)
             EXPECT_TRUE(names.insert(name).second) << name << " stands for two roles";
             EXPECT_EQ(name.find_first_of("/\\ "), std::string::npos) << name;
         }
-        for (const std::string& near : role.near) {
+        for (const std::string& near : role.nearest) {
             EXPECT_NE(pictarn_icon::find_role(near), nullptr) << near;
             EXPECT_NE(near, role.name);
         }

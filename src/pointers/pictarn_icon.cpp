@@ -32,6 +32,7 @@
 #include "pointers/theme.h"
 #include "pointers/theme_command.h"
 #include "pointers/theme_file.h"
+#include "pointers/theme_preview.h"
 #include "platform/binfile.h"
 #include "records/icon_record.h"
 
@@ -56,9 +57,11 @@ Commands:
       is shown on its own colour and a 0 cell as "..". Into a pipe or a file, plain
       characters: ".." for 0 and any other cell its colour's hex digit twice
       (11 22 33 ... 99 AA BB CC DD EE FF).
-  to-png FILE.icn OUT.png [--scale N]
+  to-png FILE.icn OUT.png [--scale N | --size N]
       An RGBA PNG in the picture's colours, colour 0 fully transparent, each cell
-      N x N pixels (N from 1 to 64, default 1).
+      N x N pixels (--scale: N from 1 to 64, default 1), or the picture N pixels
+      a side (--size: 16 to 256), each cell N/16 pixels rounded down or up as
+      the pointers' cells are.
   from-png IN.png OUT.icn [--nearest]
       A 16 x 16 PNG (any colour type and depth) into an icon. Each pixel must be
       one of the 16 colours fully opaque, or fully transparent (colour 0); opaque
@@ -111,6 +114,11 @@ Commands:
       undo that. Earlier outputs of the same names are replaced. NAME: letters,
       digits, '.', '_' and '-'. Roles:
         %ROLES%
+  preview THEME_FOLDER_OR_FILE.theme OUT.png [--size N]... [--sizes LIST]
+      A picture of a theme: each role's name, then its pointer at 24, 32 and 48
+      pixels (or up to four sizes of up to 96) on a light and on a dark
+      background, an animated role's frames side by side (up to 8). The theme is
+      a theme file or a theme's folder (NAME/, with cursors/ in it, of any theme).
   --help     prints this text.
   --version  prints the program's name and version.
 
@@ -158,13 +166,14 @@ struct Command {
 
 const std::vector<Command> kCommands = {
     {"show", "FILE.icn", 1, false, {}},
-    {"to-png", "FILE.icn OUT.png", 2, false, {"--scale"}},
+    {"to-png", "FILE.icn OUT.png", 2, false, {"--scale", "--size"}},
     {"from-png", "IN.png OUT.icn", 2, false, {"--nearest"}},
     {"to-cur", "FILE.icn OUT.cur", 2, false, {"--hotspot", "--colour", "--size", "--sizes"}},
     {"to-xcursor", "F1.icn[,F2.icn...] OUT", 2, false, {"--hotspot", "--colour", "--size", "--sizes", "--ms"}},
     {"to-ani", "F1.icn[,F2.icn...] OUT.ani", 2, false, {"--hotspot", "--colour", "--size", "--sizes", "--ms"}},
     {"theme", "NAME OUTDIR ROLE=FILE.icn[@X,Y]... or FILE.theme OUTDIR", 2, true,
      {"--mono", "--inherits", "--zip", "--size", "--sizes", "--write-theme", "--install", "--use"}},
+    {"preview", "THEME_FOLDER_OR_FILE.theme OUT.png", 2, false, {"--size", "--sizes"}},
 };
 
 bool takes_value(const std::string& option) {
@@ -177,6 +186,7 @@ struct Arguments {
     const Command* command = nullptr;
     std::vector<std::string> files;
     int scale = 1;
+    bool scale_given = false;
     std::set<int> sizes;  // none given: the command's default set
     int hot_x = pictarn_icon::kApplyHotX;
     int hot_y = pictarn_icon::kApplyHotY;
@@ -255,6 +265,7 @@ Arguments parse(const std::vector<std::string>& args) {
             usage_error(arg + " takes no value");
         }
         if (arg == "--scale") {
+            a.scale_given = true;
             a.scale = parse_number(value, 1, 64);
             if (a.scale < 0)
                 usage_error("--scale needs a whole number from 1 to 64, not '" + value + "'");
@@ -385,6 +396,10 @@ int run(const Arguments& a) {
     using namespace pictarn_icon;
     const std::string name = a.command->name;
     if (name == "theme") return run_theme(a);
+    if (name == "preview") {
+        pictarn_icon::run_preview_command(a.files[0], a.files[1], std::vector<int>(a.sizes.begin(), a.sizes.end()));
+        return 0;
+    }
     const std::string& in = a.files[0];
 
     if (name == "from-png") {
@@ -426,9 +441,12 @@ int run(const Arguments& a) {
     refuse_input_as_output(in, out);
     std::string error;
     if (name == "to-png") {
-        const std::vector<uint8_t> rgba = picture_rgba(record, a.scale);
-        const std::vector<uint8_t> png =
-            encode_png(rgba.data(), kCells * a.scale, kCells * a.scale, error);
+        if (a.sizes.size() > 1) usage_error("to-png takes one --size");
+        if (!a.sizes.empty() && a.scale_given) usage_error("to-png takes --size or --scale, not both");
+        const int side = a.sizes.empty() ? kCells * a.scale : *a.sizes.begin();
+        const std::vector<uint8_t> rgba =
+            a.sizes.empty() ? picture_rgba(record, a.scale) : picture_rgba_sized(record, side);
+        const std::vector<uint8_t> png = encode_png(rgba.data(), side, side, error);
         if (png.empty()) failure(error);
         written(write_whole(out, png, error), error);
     } else if (name == "to-cur") {

@@ -41,6 +41,10 @@ std::vector<uint8_t> picture_rgba(const icon_record& record, int scale);
 // in row-major order, when a pixel fits neither.
 bool record_from_rgba(const uint8_t* rgba, bool nearest, icon_record& record, std::string& error);
 
+// The picture as RGBA bytes of size x size pixels (kMinSize to kMaxSize), the cells
+// spread as cell_edges says, colour 0 fully transparent.
+std::vector<uint8_t> picture_rgba_sized(const icon_record& record, int size);
+
 // The picture for a terminal, 16 lines of two characters a cell. With `ansi` each
 // non-zero cell is two spaces on its colour's background (ANSI escape codes) and a 0 cell
 // is ".."; without, a 0 cell is ".." and any other cell its colour's hex digit twice

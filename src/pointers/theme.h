@@ -17,7 +17,7 @@ struct Role {
                                     // empty where Windows' scheme has no such pointer
     std::vector<std::string> x11;   // every name X11 programs ask for it by, `name` first: the
                                     // file's name, the others links to it
-    std::vector<std::string> near;  // the roles nearest in meaning, nearest first: the first
+    std::vector<std::string> nearest;  // the roles nearest in meaning, nearest first: the first
                                     // of them drawn stands in for this one when it is not
 };
 
@@ -37,7 +37,7 @@ const Role* find_role(const std::string& name);
 template <typename IsDrawn>
 const Role* stand_in(const Role& role, IsDrawn is_drawn) {
     if (is_drawn(role)) return &role;
-    for (const std::string& n : role.near)
+    for (const std::string& n : role.nearest)
         if (const Role* r = find_role(n); r && is_drawn(*r)) return r;
     return nullptr;
 }

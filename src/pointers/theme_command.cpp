@@ -155,6 +155,41 @@ ThemeSource with_files_relative_to(ThemeSource theme, const fs::path& from, cons
     return theme;
 }
 
+// The request for `theme`, every drawing read; a failure names the theme file `label`
+// and the role's line when there is one.
+ThemeRequest request_of(const ThemeSource& theme, const fs::path& theme_dir, const std::string& label,
+                        bool mono) {
+    ThemeRequest request;
+    request.name = theme.name;
+    request.comment = theme.comment;
+    request.inherits = theme.inherits;
+    request.sizes = theme.sizes;
+    request.windows_sizes = theme.windows_sizes;
+    request.mono = mono;
+    for (const ThemeSource::RoleSource& r : theme.roles) {
+        DrawnRole d;
+        d.role = r.role;
+        d.hot_x = r.hot_x;
+        d.hot_y = r.hot_y;
+        for (const std::string& f : r.files) {
+            PointerFrame& frame = d.frames.emplace_back();
+            frame.ms = r.ms;
+            std::string error;
+            if (!read_icn_file(drawing_path(theme_dir, f).string(), frame.picture, error))
+                failure(label.empty() ? error : label + ":" + std::to_string(r.line) + ": " + error);
+        }
+        request.roles.push_back(std::move(d));
+    }
+    return request;
+}
+
+ThemeSource read_theme_source(const std::string& path) {
+    ThemeSource theme;
+    std::string error;
+    if (!parse_theme_file(read_theme_text(path), path, theme, error)) failure(error);
+    return theme;
+}
+
 std::vector<uint8_t> bytes_of(const std::string& text) { return {text.begin(), text.end()}; }
 
 // The theme file and its drawings for the zip: NAME.theme beside the folders, the
@@ -180,6 +215,10 @@ std::vector<TreeEntry> source_entries(const ThemeSource& theme, const ThemeReque
 
 }  // namespace
 
+ThemeRequest load_theme_file(const std::string& path) {
+    return request_of(read_theme_source(path), fs::path(path).parent_path(), path, false);
+}
+
 void run_theme_command(const ThemeOptions& o) {
     const bool from_file = is_theme_file(o.operands[0]);
     if (from_file && o.operands.size() != 2)
@@ -192,8 +231,7 @@ void run_theme_command(const ThemeOptions& o) {
     fs::path theme_dir;  // the folder the drawings' names start from
     const std::string& label = o.operands[0];
     if (from_file) {
-        std::string error;
-        if (!parse_theme_file(read_theme_text(label), label, theme, error)) failure(error);
+        theme = read_theme_source(label);
         theme_dir = fs::path(label).parent_path();
     } else {
         theme = theme_of_arguments(o);
@@ -214,27 +252,7 @@ void run_theme_command(const ThemeOptions& o) {
                     usage_error(drawing_path(theme_dir, f).string() + " lies in " + out.string() +
                                 ", which the theme replaces");
 
-    ThemeRequest request;
-    request.name = theme.name;
-    request.comment = theme.comment;
-    request.inherits = theme.inherits;
-    request.sizes = theme.sizes;
-    request.windows_sizes = theme.windows_sizes;
-    request.mono = o.mono;
-    for (const ThemeSource::RoleSource& r : theme.roles) {
-        DrawnRole d;
-        d.role = r.role;
-        d.hot_x = r.hot_x;
-        d.hot_y = r.hot_y;
-        for (const std::string& f : r.files) {
-            PointerFrame& frame = d.frames.emplace_back();
-            frame.ms = r.ms;
-            std::string error;
-            if (!read_icn_file(drawing_path(theme_dir, f).string(), frame.picture, error))
-                failure(from_file ? label + ":" + std::to_string(r.line) + ": " + error : error);
-        }
-        request.roles.push_back(std::move(d));
-    }
+    const ThemeRequest request = request_of(theme, theme_dir, from_file ? label : "", o.mono);
 
     std::vector<TreeEntry> entries = build_theme(request);
     std::string error;

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "pointers/theme.h"
+
 namespace pictarn_icon {
 
 // A failure of the command: its exit status (1: a file could not be read or written or
@@ -24,6 +26,10 @@ struct ThemeOptions {
     bool install = false;
     bool use = false;
 };
+
+// The theme the theme file `path` describes, every drawing read (relative to the file's
+// folder). Throws CommandFailure, its message naming the file and line.
+ThemeRequest load_theme_file(const std::string& path);
 
 // Runs the theme command. Throws CommandFailure; what --install and --use changed is
 // said on standard output.

@@ -245,7 +245,10 @@ private:
 
 std::string size_list(const std::vector<int>& sizes) {
     std::string s;
-    for (const int n : sizes) s += (s.empty() ? "" : " ") + std::to_string(n);
+    for (const int n : sizes) {
+        if (!s.empty()) s += ' ';
+        s += std::to_string(n);
+    }
     return s;
 }
 
@@ -273,9 +276,17 @@ std::string theme_file_text(const ThemeSource& theme) {
                        "windows-sizes = " + size_list(theme.windows_sizes) + "\n";
     for (const ThemeSource::RoleSource& r : theme.roles) {
         text += "\n[" + r.role->name + "]\nfiles =";
-        for (const std::string& f : r.files) text += " " + file_word(f);
-        text += "\nhotspot = " + std::to_string(r.hot_x) + "," + std::to_string(r.hot_y) + "\n";
-        text += "ms = " + std::to_string(r.ms) + "\n";
+        for (const std::string& f : r.files) {
+            text += ' ';
+            text += file_word(f);
+        }
+        text += "\nhotspot = ";
+        text += std::to_string(r.hot_x);
+        text += ',';
+        text += std::to_string(r.hot_y);
+        text += "\nms = ";
+        text += std::to_string(r.ms);
+        text += '\n';
     }
     return text;
 }
