@@ -17,7 +17,7 @@ import subprocess
 import sys
 
 PROGRAMS = {"pictarn.exe": "Windows GUI", "pictarn-icon.exe": "Windows CUI", "pictarn-replay.exe": "Windows CUI"}
-SYSTEM_DLLS = {"kernel32.dll", "msvcrt.dll", "user32.dll", "gdi32.dll", "shell32.dll", "advapi32.dll"}
+SYSTEM_DLLS = {"kernel32.dll", "msvcrt.dll", "user32.dll", "gdi32.dll", "shell32.dll", "advapi32.dll", "setupapi.dll"}
 
 
 def main():
