@@ -413,7 +413,10 @@ var PictarnTheme = (function () {
     DIR = dir;
     var got = call('_pictarn_web_roles', []);
     roles = got instanceof Error ? [] : lines(got).map(function (f) { return f[0]; });
-    drawings = recall(DRAWINGS, {});
+    // What is remembered of drawings brought in, for those still there.
+    var kept = recall(DRAWINGS, {});
+    drawings = {};
+    Object.keys(kept).forEach(function (n) { if (FS.analyzePath(DIR + '/' + n).exists) drawings[n] = kept[n]; });
     var name = document.getElementById('theme-name');
     var inherits = document.getElementById('theme-inherits');
     var files = document.getElementById('theme-file');
