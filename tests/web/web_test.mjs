@@ -3,9 +3,12 @@
 // at device pixel ratios 1, 1.25, 1.5, 2 and 3, a cell painted by a click, a picture saved under
 // a typed name, downloaded, taken back in as another file, kept over a reload and opened
 // again, a listed file downloaded as a PNG and a .cur with the native pictarn-icon's very
-// bytes, and the program ended from its close box. Prints what it measured (sizes, time to
-// the first frame, processor time, turns and frames of the idle page) and keeps it in
-// figures.json.
+// bytes, a .cur, .ani, X11 cursor and PNG chosen and a theme zip dropped coming in as the
+// native readers and import make them, the Theme part's download equal to the zip the
+// native theme command makes of the theme file and drawings inside it, and the program
+// ended from its close box. Prints what it measured (sizes, time to the first frame,
+// processor time, turns and frames of the idle page, the theme's zip and import) and keeps
+// it in figures.json.
 //
 //   node tests/web/web_test.mjs     (scripts/web-test.sh builds the page and runs this)
 //
@@ -391,7 +394,7 @@ describe('the editor in a web page', { timeout: 120000 }, () => {
   // The native program's outputs, made in `out`: `args` with the names of files there.
   const nativeRun = (...args) => execFileSync(pictarnIcon, args, { cwd: out, encoding: 'utf8' });
 
-  test("a chosen .cur, .ani or X11 cursor comes in as the drawings pictarn-icon's readers make of it", async () => {
+  test("a chosen .cur, .ani, X11 cursor or PNG comes in as the drawings pictarn-icon's readers make of it", async () => {
     const hand = path.join(out, 'hand.icn');  // the page's own sample, downloaded above
     assert.ok(fs.existsSync(hand));
     // Written from the sample and from two other samples by the native program, at sizes
@@ -404,6 +407,10 @@ describe('the editor in a web page', { timeout: 120000 }, () => {
         native: ['native-spin-1.icn', 'native-spin-2.icn'] },
       { file: 'left_ptr', make: ['to-xcursor', 'hand.icn', 'left_ptr', '--hotspot', '1,1'],
         read: ['from-xcursor', 'left_ptr', 'native-x11.icn'], page: ['left_ptr.icn'], native: ['native-x11.icn'] },
+      // A PNG has no hot spot: the drawing takes the theme command's default.
+      { file: 'Hand picture.png', make: ['to-png', 'hand.icn', 'Hand picture.png'],
+        read: ['from-png', 'Hand picture.png', 'native-png.icn', '--nearest'], hot: '5,0',
+        page: ['Handpict.icn'], native: ['native-png.icn'] },
     ];
     for (const c of cases) {
       nativeRun(...c.make);
@@ -411,7 +418,7 @@ describe('the editor in a web page', { timeout: 120000 }, () => {
       await page.setInputFiles('#upload', { name: c.file, mimeType: 'application/octet-stream',
                                             buffer: fs.readFileSync(path.join(out, c.file)) });
       for (const name of c.page) await stored(name);
-      const hot = /hot spot (\d+,\d+)/.exec(said)[1];
+      const hot = c.hot || /hot spot (\d+,\d+)/.exec(said)[1];
       await noteSays('#file-note', new RegExp(`^${c.file}: .*hot spot ${hot}`));
       for (let k = 0; k < c.page.length; ++k) {
         assert.ok((await storedBytes(c.page[k])).equals(fs.readFileSync(path.join(out, c.native[k]))), `${c.file}: ${c.page[k]} differs`);
