@@ -1,7 +1,8 @@
 // The page's conversions of a listed icon file (web_host.js lists them): beside each name a
 // scale and two links, "PNG" and ".cur", which download the file converted in the page by
 // pictarn-icon's own code (src/pointers/web_exports.cpp): the same bytes as `pictarn-icon to-png FILE
-// OUT --scale N` and `pictarn-icon to-cur FILE OUT`. Linked into pictarn.js ahead of the
+// OUT --scale N` and `pictarn-icon to-cur FILE OUT`; and the one way the page calls the
+// library (call), which web_theme.js uses too. Linked into pictarn.js ahead of the
 // program's own code, beside web_host.js.
 var PictarnDownloads = (function () {
   'use strict';

@@ -384,11 +384,10 @@ var PictarnPage = (function () {
     });
     return Promise.all(jobs).then(function (done) {
       var refused = done.filter(function (d) { return d.refused; }).map(function (d) { return d.refused; });
-      var imported = done.filter(function (d) { return d.imported; }).map(function (d) { return d.imported; });
-      var said = imported.join('; ');
-      if (refused.length) said += (said ? '; n' : 'N') + 'ot taken: ' + refused.join(', ');
-      else if (done.some(function (d) { return d.taken; })) said += (said ? '; t' : 'T') + 'aken: open them with Open.';
-      note(said);
+      var said = done.filter(function (d) { return d.imported; }).map(function (d) { return d.imported; });
+      if (refused.length) said.push('Not taken: ' + refused.join(', '));
+      else if (done.some(function (d) { return d.taken; })) said.push('Taken: open them with Open.');
+      note(said.join('; '));
     });
   }
 
