@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "pointers/animation.h"
+#include "pointers/import_commands.h"
 #include "pointers/icn_io.h"
 #include "pointers/pointer_files.h"
 #include "pointers/theme.h"
@@ -91,6 +92,27 @@ Commands:
       ... pixels), so that no cell is lost. The hot spot is column 5, row 0 of
       the picture unless given (X and Y from 0 to 15); at each size it is the
       pixel at the top left of its cell.
+  from-cur IN.cur OUT.icn
+  from-ani IN.ani OUTDIR_OR_PREFIX
+  from-xcursor IN OUT.icn
+      An existing pointer into a drawing: one .icn a frame (OUT.icn for a still
+      pointer; PREFIX-1.icn, PREFIX-2.icn, ... for the frames of an animation,
+      each printed with its time in ms), and the hot spot printed in cells. The
+      page used is the one that divides best into 16 x 16 cells: a side that is
+      a multiple of 16 first, the smallest such; else the largest page. Cell i
+      takes pixels i*N/16 to (i+1)*N/16-1 (rounded down), as to-cur and
+      to-xcursor scale; it is drawn where half or more of its pixels are
+      opaque or its centre pixel is, so that thin lines stay, in the drawing
+      colour (1 to 15) most of its pixels are nearest to, the darker on a tie.
+      A pixel that inverts the screen counts as the colour it shows on white.
+  import THEME OUTDIR
+      A whole theme into drawings: THEME is an X11 theme folder (index.theme and
+      cursors/), a Windows scheme folder (its .inf, or .cur and .ani files named
+      after the roles), a zip of either, or the name of a theme installed where
+      desktops look. Writes OUTDIR/ROLE.icn for each role the theme has
+      (ROLE-1.icn, ROLE-2.icn, ... for the frames of an animated one) and
+      OUTDIR/NAME.theme, which the theme command builds again; the theme's
+      names that no role answers to are listed on standard error.
   theme NAME OUTDIR ROLE=F1.icn[,F2.icn...][@X,Y][/MS]... [OPTIONS]
   theme FILE.theme OUTDIR [OPTIONS]
       Options: [--mono] [--inherits THEME] [--size N]... [--sizes LIST] [--zip]
@@ -171,6 +193,10 @@ const std::vector<Command> kCommands = {
     {"to-cur", "FILE.icn OUT.cur", 2, false, {"--hotspot", "--colour", "--size", "--sizes"}},
     {"to-xcursor", "F1.icn[,F2.icn...] OUT", 2, false, {"--hotspot", "--colour", "--size", "--sizes", "--ms"}},
     {"to-ani", "F1.icn[,F2.icn...] OUT.ani", 2, false, {"--hotspot", "--colour", "--size", "--sizes", "--ms"}},
+    {"from-cur", "IN.cur OUT.icn", 2, false, {}},
+    {"from-ani", "IN.ani OUTDIR_OR_PREFIX", 2, false, {}},
+    {"from-xcursor", "IN OUT.icn", 2, false, {}},
+    {"import", "THEME OUTDIR", 2, false, {}},
     {"theme", "NAME OUTDIR ROLE=FILE.icn[@X,Y]... or FILE.theme OUTDIR", 2, true,
      {"--mono", "--inherits", "--zip", "--size", "--sizes", "--write-theme", "--install", "--use"}},
     {"preview", "THEME_FOLDER_OR_FILE.theme OUT.png", 2, false, {"--size", "--sizes"}},
@@ -383,6 +409,14 @@ int run(const Arguments& a) {
         return 0;
     }
     const std::string& in = a.files[0];
+    if (name == "import") {
+        pictarn_icon::run_import(in, a.files[1]);
+        return 0;
+    }
+    if (name.rfind("from-", 0) == 0 && name != "from-png") {
+        pictarn_icon::run_from_pointer(name, in, a.files[1]);
+        return 0;
+    }
 
     if (name == "from-png") {
         const std::string& out = a.files[1];
