@@ -83,6 +83,10 @@ TEST_F(ThemeFile, ErrorsNameTheFileAndTheLine) {
     const std::string good = write_text("good.theme", "name = t\n[wait]\nfiles = f0.icn\n");
     expect_error(tool({"theme", good, at("out"), "default=" + at("f0.icn")}), 2, "theme takes FILE.theme OUTDIR");
     expect_error(tool({"theme", good, at("out"), "--sizes", "24,300"}), 2, "--sizes needs whole numbers");
+    expect_error(tool({"theme", good, at("out"), "--write-theme", good}), 2, "is an input file, which is never written over");
+    expect_error(tool({"theme", "t", at("out"), "default=" + at("f0.icn"), "--write-theme", at("f0.icn")}), 2,
+                 "is an input file");
+    EXPECT_FALSE(fs::exists(at("out")));
 }
 
 // A command line with --write-theme writes the file it means; the theme built from that

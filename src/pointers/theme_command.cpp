@@ -254,6 +254,15 @@ void run_theme_command(const ThemeOptions& o) {
     }
     if (!o.write_theme.empty()) {
         const fs::path file(o.write_theme);
+        std::vector<fs::path> inputs;
+        if (from_file) inputs.push_back(label);
+        for (const ThemeSource::RoleSource& r : theme.roles)
+            for (const std::string& f : r.files) inputs.push_back(drawing_path(theme_dir, f));
+        for (const fs::path& in : inputs) {
+            std::error_code ec;
+            if (fs::exists(file, ec) && fs::equivalent(in, file, ec))
+                usage_error(o.write_theme + " is an input file, which is never written over");
+        }
         const std::string text = theme_file_text(with_files_relative_to(theme, theme_dir, file.parent_path()));
         if (!write_whole(o.write_theme, bytes_of(text), error)) failure(error);
     }

@@ -20,7 +20,7 @@ import subprocess
 import sys
 import tempfile
 
-# (name, arguments, files it writes); IN stands for the sample's file name.
+# (name, arguments, files it writes); IN stands for the sample's file name, in any argument.
 COMMANDS = [
     ("to-png", ["to-png", "IN", "out.png"], ["out.png"]),
     ("to-png --scale 7", ["to-png", "IN", "out.png", "--scale", "7"], ["out.png"]),
@@ -32,6 +32,13 @@ COMMANDS = [
     ("to-ani of it twice", ["to-ani", "IN,IN", "out.ani", "--ms", "70", "--colour"], ["out.ani"]),
     ("to-xcursor of it twice", ["to-xcursor", "IN,IN", "out", "--ms", "70"], ["out"]),
     ("show", ["show", "IN"], []),
+    ("to-png --size 40", ["to-png", "IN", "out.png", "--size", "40"], ["out.png"]),
+    # A theme with an animated role: its X11 names (links on Linux, copies where Windows
+    # makes no link), its Windows folder and the theme file of its command line.
+    ("theme", ["theme", "t", "out", "default=IN@3,2", "wait=IN,IN/120", "--write-theme", "t.theme"],
+     ["out/t/index.theme", "out/t/cursors/default", "out/t/cursors/left_ptr", "out/t/cursors/help",
+      "out/t/cursors/wait", "out/t/cursors/progress", "out/t-windows/default.cur", "out/t-windows/wait.ani",
+      "out/t-windows/install.inf", "t.theme"]),
     # A picture read back from the Linux build's PNG or pointer file (made first, into both
     # directories, by MADE_FIRST).
     ("from-png of its to-png", ["from-png", "in.png", "back.icn"], ["back.icn"]),
@@ -82,7 +89,7 @@ def compare(args, sample, name, argv, outputs):
             if status != 0:
                 return f"the Linux build's {made[0]} failed: {err.decode(errors='replace')}"
             shutil.copy(os.path.join(dirs[0], made[2]), os.path.join(dirs[1], made[2]))
-        argv = [a.replace("IN", os.path.basename(sample)) if a.startswith("IN") else a for a in argv]
+        argv = [a.replace("IN", os.path.basename(sample)) for a in argv]
         linux = run([args.linux] + argv, dirs[0])
         windows = run(shlex.split(args.windows) + argv, dirs[1])
         problems = []
