@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -123,6 +124,8 @@ EMSCRIPTEN_KEEPALIVE int pictarn_web_import(const char* path, const char* stem, 
         return pictarn_web::made(text_bytes(report.text));
     } catch (const CommandFailure& f) {
         return pictarn_web::failed(f.message);
+    } catch (const std::exception& e) {  // out of memory, say: the page goes on
+        return pictarn_web::failed(e.what());
     }
 }
 
@@ -154,6 +157,8 @@ EMSCRIPTEN_KEEPALIVE int pictarn_web_theme_read(const char* path) {
         return pictarn_web::made(text_bytes(text));
     } catch (const CommandFailure& f) {
         return pictarn_web::failed(f.message);
+    } catch (const std::exception& e) {  // out of memory, say: the page goes on
+        return pictarn_web::failed(e.what());
     }
 }
 
@@ -195,6 +200,9 @@ EMSCRIPTEN_KEEPALIVE int pictarn_web_theme_zip(const char* path) {
     } catch (const CommandFailure& f) {
         fs::remove_all(outdir, ec);
         return pictarn_web::failed(f.message);
+    } catch (const std::exception& e) {
+        fs::remove_all(outdir, ec);
+        return pictarn_web::failed(e.what());
     }
 }
 

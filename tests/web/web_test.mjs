@@ -545,10 +545,20 @@ describe('the editor in a web page', { timeout: 120000 }, () => {
     figures.shippedThemeImportMs = ms;
   });
 
-  test('a file that is no pointer the page reads is refused, saying why', async () => {
-    await page.setInputFiles('#upload', { name: 'notes.txt', mimeType: 'text/plain', buffer: Buffer.from('not a pointer\n') });
-    await noteSays('#file-note', /^notes\.txt: /);
-    assert.ok(!(await state()).files.includes('notes.icn'));
+  test('a file that is no pointer the page reads, or a broken one, is refused, saying why, and leaves nothing', async () => {
+    const before = await page.evaluate(() => JSON.stringify(FS.readdir('/pictarn').sort()));
+    const cases = [
+      ['notes.txt', Buffer.from('not a pointer\n')],
+      // A .cur whose directory says 65,535 pages, in 40 bytes.
+      ['lying.cur', Buffer.concat([Buffer.from([0, 0, 2, 0, 0xff, 0xff]), Buffer.alloc(34)])],
+      // A zip cut short after its first entry's header.
+      ['cut.zip', fs.readFileSync(path.join(out, 'dropped/Dropped.zip')).subarray(0, 60)],
+    ];
+    for (const [name, bytes] of cases) {
+      await page.setInputFiles('#upload', { name, mimeType: 'application/octet-stream', buffer: bytes });
+      await noteSays('#file-note', new RegExp(`^${name.replace('.', '\\.')}: \\S`));
+      assert.equal(await page.evaluate(() => JSON.stringify(FS.readdir('/pictarn').sort())), before, name);
+    }
   });
 
   test('a file that cannot be converted, or a scale out of range, downloads nothing and says why', async () => {
