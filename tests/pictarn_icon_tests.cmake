@@ -9,11 +9,13 @@ add_executable(pictarn_icon_test ${CMAKE_CURRENT_LIST_DIR}/pictarn_icon_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pictarn_icon_anim_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pictarn_icon_import_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pictarn_icon_import_theme_test.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/pictarn_icon_theme_file_test.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/pictarn_icon_theme_file_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pictarn_own_theme_test.cpp)
 target_compile_definitions(pictarn_icon_test PRIVATE
   PICTARN_ICON_BIN="$<TARGET_FILE:pictarn-icon>"
   PICTARN_ROOT="${PROJECT_SOURCE_DIR}"
-  PICTARN_SAMPLES="${CMAKE_BINARY_DIR}/samples")
+  PICTARN_SAMPLES="${CMAKE_BINARY_DIR}/samples"
+  PICTARN_THEME_SAMPLES="${CMAKE_BINARY_DIR}/samples/theme")
 # forkpty lives in libutil on older C libraries.
 target_link_libraries(pictarn_icon_test PRIVATE pictarn_pointers PkgConfig::PICTARN_ICON_X GTest::gtest_main util)
 add_dependencies(pictarn_icon_test pictarn-icon pictarn_data)
