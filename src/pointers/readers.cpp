@@ -105,10 +105,10 @@ bool read_cur_page(const uint8_t* data, size_t size, size_t index, ReadImage& im
     const uint32_t compression = get32(p + 16);
     const uint32_t used = get32(p + 32);
     if (width < 1 || width > kMaxSize || height2 < 2 || height2 / 2 > kMaxSize) {
-        error = say("page %llu is %lld x %lld pixels, not 1 to 256 a side", page,
-                    static_cast<unsigned long long>(static_cast<long long>(width)),
-                    static_cast<unsigned long long>(static_cast<long long>(height2 / 2)));
-        if (width < 0 || height2 < 0) error = say("page %llu has a negative size", page);
+        error = width < 0 || height2 < 0
+                    ? say("page %llu has a negative size", page)
+                    : say("page %llu is %llu x %llu pixels, not 1 to 256 a side", page,
+                          static_cast<unsigned long long>(width), static_cast<unsigned long long>(height2 / 2));
         return false;
     }
     if (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32) {

@@ -5,18 +5,14 @@
 // time within the theme files' range. Memory and time per input are bounded by the
 // fuzzer's limits (scripts/fuzz.sh).
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
+#include "fuzz_input.h"
 #include "pointers/readers.h"
 
 namespace {
 
-[[noreturn]] void fault(const char* what) {
-    std::fprintf(stderr, "pointer reader: %s\n", what);
-    std::abort();
-}
+[[noreturn]] void fault(const char* what) { fuzz_fault("pointer reader", what); }
 
 }  // namespace
 

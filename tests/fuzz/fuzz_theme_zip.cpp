@@ -6,19 +6,15 @@
 // hot spots within the cells, frame times within range.
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <set>
 #include <string>
 
+#include "fuzz_input.h"
 #include "pointers/theme_import.h"
 
 namespace {
 
-[[noreturn]] void fault(const char* what) {
-    std::fprintf(stderr, "theme zip: %s\n", what);
-    std::abort();
-}
+[[noreturn]] void fault(const char* what) { fuzz_fault("theme zip", what); }
 
 }  // namespace
 

@@ -83,7 +83,7 @@ def compare(args, sample, name, argv, outputs):
             shutil.copy(sample, os.path.join(d, os.path.basename(sample)))
             with open(os.path.join(d, "short.icn"), "wb") as f:
                 f.write(b"\x01\x00" * 100)
-        if argv[:1] and argv[0] in MADE_FIRST:
+        if argv and argv[0] in MADE_FIRST:
             made = [a.replace("IN", os.path.basename(sample)) for a in MADE_FIRST[argv[0]]]
             status, _, err = run([args.linux] + made, dirs[0])
             if status != 0:
