@@ -140,7 +140,7 @@ Commands:
       A picture of a theme: each role's name, then its pointer at 24, 32 and 48
       pixels (or up to four sizes of up to 96) on a light and on a dark
       background, an animated role's frames side by side (up to 8). The theme is
-      a theme file or a theme's folder (NAME/, with cursors/ in it, of any theme).
+      a theme file or the folder of any X11 theme (the one with cursors/ in it).
   --help     prints this text.
   --version  prints the program's name and version.
 
