@@ -62,27 +62,17 @@ std::vector<uint32_t> xcursor_pixels(const uint8_t* data, const XcursorImage& im
 
 namespace {
 
-std::string damaged(const XcursorProblem& problem) {
-    switch (problem.fault) {
-        case XcursorFault::too_large:
-            return "larger than " + std::to_string(kMaxXcursorFileBytes >> 20) + " MiB, too large for a pointer";
-        case XcursorFault::not_xcursor:
-            return "not an Xcursor file";
-        case XcursorFault::header_outside:
-        case XcursorFault::table_outside:
-        case XcursorFault::table_too_long:
-            return "a damaged Xcursor file (its table of contents)";
-        case XcursorFault::image_outside:
-        case XcursorFault::image_unlike_entry:
-            return "a damaged Xcursor file (an image's header)";
-        case XcursorFault::image_side:
-        case XcursorFault::hot_spot_outside:
-        case XcursorFault::pixels_outside:
-            return "a damaged Xcursor file (an image's size)";
-        case XcursorFault::images_overlap:
-            break;
-    }
-    return "a damaged Xcursor file (images overlap)";
+// The faults come in the order of the file's parts: the table's, then each image's
+// header, its size, and last the images together.
+std::string damaged(XcursorFault fault) {
+    if (fault == XcursorFault::too_large)
+        return "larger than " + std::to_string(kMaxXcursorFileBytes >> 20) + " MiB, too large for a pointer";
+    if (fault == XcursorFault::not_xcursor) return "not an Xcursor file";
+    const char* part = fault <= XcursorFault::table_too_long       ? "its table of contents"
+                       : fault <= XcursorFault::image_unlike_entry ? "an image's header"
+                       : fault <= XcursorFault::pixels_outside     ? "an image's size"
+                                                                   : "images overlap";
+    return std::string("a damaged Xcursor file (") + part + ")";
 }
 
 }  // namespace
@@ -93,7 +83,7 @@ bool read_xcursor(const std::vector<uint8_t>& b, int size, std::vector<XcursorFr
     std::vector<XcursorImage> images;
     XcursorProblem problem;
     if (!parse_xcursor(b.data(), b.size(), images, problem)) {
-        error = damaged(problem);
+        error = damaged(problem.fault);
         return false;
     }
     // The nominal size nearest to `size`.
