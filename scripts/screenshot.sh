@@ -2,7 +2,7 @@
 # Make docs/screenshot.png, the README's picture, with the scripted editor.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/scripts/setup.sh" "$root/scripts/packages-build.txt"
+"$root/scripts/setup.sh" "$root/scripts/packages/build.txt"
 cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$root/build" -j "$(nproc)" --target pictarn-replay pictarn_data
 work=$(mktemp -d)

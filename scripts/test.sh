@@ -3,7 +3,7 @@
 # UndefinedBehaviorSanitizer, and run the whole test suite.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/scripts/setup.sh" "$root/scripts/packages-build.txt" "$root/scripts/packages-test.txt"
+"$root/scripts/setup.sh" "$root/scripts/packages/build.txt" "$root/scripts/packages/test.txt"
 build="$root/build-tests"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPICTARN_TESTS=ON -DPICTARN_SANITIZE=ON >/dev/null
 cmake --build "$build" -j "$(nproc)"
@@ -14,7 +14,7 @@ ctest --output-on-failure -j "$(nproc)" --timeout 600
 # The editor in a real X window, driven with real pointer moves, clicks and keys.
 "$root/scripts/window-test.sh" "$build"
 # The same window in a Wayland session, through SDL's Wayland driver and EGL.
-"$root/scripts/wayland-test.sh" "$build"
+"$root/scripts/window-test.sh" --wayland "$build"
 # The installed programs and the Debian package: validators, file type, thumbnailer and
 # the installed editor in a real window.
 "$root/scripts/install-test.sh" "$build"

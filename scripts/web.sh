@@ -17,7 +17,7 @@ case "$what" in
   *) echo "usage: scripts/web.sh build | serve [PORT]" >&2; exit 2 ;;
 esac
 
-"$root/scripts/setup.sh" "$root/scripts/packages-build.txt" "$root/scripts/packages-web.txt"
+"$root/scripts/setup.sh" "$root/scripts/packages/build.txt" "$root/scripts/packages/web.txt"
 
 web="$root/build-web"
 tools="$web/host-tools"

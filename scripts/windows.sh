@@ -4,7 +4,7 @@
 #                                        their folder, the editor works there
 #   pictarn-VERSION-setup.exe            the installer (NSIS)
 #   scripts/windows.sh
-# Installs what is missing (scripts/packages-windows.txt), fetches Debian's sources of SDL2
+# Installs what is missing (scripts/packages/windows.txt), fetches Debian's sources of SDL2
 # and libpng once (scripts/debian-sources.sh, through an apt configuration of its own: the
 # machine's is left alone) and cross-builds them into build-windows/deps; the versions are
 # printed and go into the README.txt of the zip. The build tools run under wine in a prefix
@@ -15,7 +15,7 @@ out="$root/build-windows"
 jobs=$(nproc)
 started=$(date +%s)
 
-"$root/scripts/setup.sh" "$root/scripts/packages-windows.txt"
+"$root/scripts/setup.sh" "$root/scripts/packages/windows.txt"
 
 mkdir -p "$out"
 deps="$out/deps"

@@ -7,7 +7,7 @@ on the X server named by DISPLAY, with one output of 1280 x 960: the editor open
 shows is read back with weston-screenshooter; the pointer is moved and clicked in the
 compositor's own X window (xdotool's XTEST events), which the compositor hands on to its
 clients as Wayland pointer events. The checks of the screen are those of the X11 window
-test (window_test.py), whose helpers this file uses.
+test (window_test.py), made by the same helpers (harness.py).
 
 Nothing here sleeps for a fixed time to let the editor catch up: every step waits for the
 screen state it needs by taking screenshots until that state shows, within a time limit.
@@ -15,25 +15,25 @@ A failure names the step, the place and the colour expected and found, and leave
 last screenshot, the program's standard error and the compositor's log in the artifacts
 directory.
 
-    DISPLAY=:N wayland_test.py --program build/pictarn --replay build/pictarn-replay \\
-        --cur-dat build/cur.dat --font data/font8x8.txt --artifacts DIR [TEST ...]
+    DISPLAY=:N run.py wayland_test.py --program build/pictarn --replay build/pictarn-replay \\
+        --cur-dat build/cur.dat [--artifacts DIR] [TEST ...]
 
 Prints one line per test and closes with "wayland-tests: N passed, N failed".
 """
 
-import argparse
+import contextlib
 import os
 import shutil
 import signal
 import struct
 import subprocess
-import sys
 import tempfile
 import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import window_test as wt  # noqa: E402
-from window_test import BLACK, CYAN, REST, STEP_TIMEOUT, WHITE, Failure  # noqa: E402
+import harness as wt
+from harness import CYAN, REST, STEP_TIMEOUT, WHITE, Failure
+
+NAME = "wayland-tests"
 
 OUTPUT_W, OUTPUT_H = 1280, 960   # the compositor's one output: the editor at scale 2
 SCALE = 2
@@ -57,20 +57,7 @@ focus-animation=none
 path=
 """
 
-ARGS = None
 WESTON = None
-
-
-def command(cmd, timeout=10.0, cwd=None, env=None):
-    """Runs an external command with a time limit; its standard output as bytes."""
-    try:
-        done = subprocess.run(cmd, cwd=cwd, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                              timeout=timeout)
-    except subprocess.TimeoutExpired:
-        raise Failure(f"{' '.join(cmd)}: no answer within {timeout:g} s")
-    if done.returncode != 0:
-        raise Failure(f"{' '.join(cmd)}: status {done.returncode}: {done.stderr.decode(errors='replace').strip()}")
-    return done.stdout
 
 
 class Weston:
@@ -185,7 +172,7 @@ class Weston:
         """The compositor's output as an 8-bit PPM."""
         folder = tempfile.mkdtemp(dir=self.dir)  # the client writes its file there
         try:
-            command(["weston-screenshooter"], cwd=folder, env=self.client_env)
+            wt.run(["weston-screenshooter"], cwd=folder, env=self.client_env)
             names = os.listdir(folder)
             if len(names) != 1:
                 raise Failure(f"weston-screenshooter left {names}, not one file")
@@ -195,7 +182,7 @@ class Weston:
             if head[:8] != b"\x89PNG\r\n\x1a\n" or head[12:16] != b"IHDR":
                 raise Failure(f"the screenshot {names[0]} is not a PNG")
             w, h = struct.unpack(">II", head[16:24])
-            rgb = command(["stream", "-map", "rgb", "-storage-type", "char", path, "-"])
+            rgb = wt.run(["stream", "-map", "rgb", "-storage-type", "char", path, "-"])
             if len(rgb) != w * h * 3:
                 raise Failure(f"{len(rgb)} bytes of pixels in a {w}x{h} screenshot")
             return b"P6\n%d %d\n255\n" % (w, h) + rgb
@@ -210,9 +197,9 @@ class Weston:
             except subprocess.TimeoutExpired:
                 self.proc.kill()
                 self.proc.wait()
-        if failed and ARGS.artifacts and os.path.exists(self.log):
-            os.makedirs(ARGS.artifacts, exist_ok=True)
-            shutil.copy(self.log, os.path.join(ARGS.artifacts, "weston.log"))
+        if failed and wt.ARGS.artifacts and os.path.exists(self.log):
+            os.makedirs(wt.ARGS.artifacts, exist_ok=True)
+            shutil.copy(self.log, os.path.join(wt.ARGS.artifacts, "weston.log"))
         shutil.rmtree(self.dir, ignore_errors=True)
 
 
@@ -223,10 +210,8 @@ class WaylandEditor(wt.Editor):
 
     def __init__(self, name, video_driver="wayland", x_display=False):
         WESTON.rest_pointer()
-        self.name = name
-        self.dir = tempfile.mkdtemp(prefix=f"pictarn-wayland-{name}-")
-        shutil.copy(ARGS.cur_dat, os.path.join(self.dir, "cur.dat"))
-        self.audio = os.path.join(self.dir, "audio.raw")
+        self.prepare(name, "wayland")
+        shutil.copy(wt.ARGS.cur_dat, os.path.join(self.dir, "cur.dat"))
         no_plugins = os.path.join(self.dir, "no-decoration-plugins")
         os.mkdir(no_plugins)
         env = dict(WESTON.client_env, SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=self.audio,
@@ -241,12 +226,7 @@ class WaylandEditor(wt.Editor):
         self.window = WESTON.window
         self.w, self.h = OUTPUT_W, OUTPUT_H
         self.relayout()
-        self.err_path = os.path.join(self.dir, "stderr.txt")
-        self.err = open(self.err_path, "wb")
-        self.started = time.monotonic()
-        self.proc = subprocess.Popen([ARGS.program], cwd=self.dir, env=env, stdin=subprocess.DEVNULL,
-                                     stdout=subprocess.DEVNULL, stderr=self.err)
-        self.last = None
+        self.launch([wt.ARGS.program], self.dir, env)
 
     def shot(self):
         self.last = wt.Shot(WESTON.shot(), self.scale, self.ox, self.oy)
@@ -257,10 +237,10 @@ def scripted_screen(script):
     """The screen as pictarn-replay shows it after `script`, as an 8-bit PPM."""
     folder = tempfile.mkdtemp(prefix="pictarn-wayland-replay-")
     try:
-        shutil.copy(ARGS.cur_dat, os.path.join(folder, "cur.dat"))
+        shutil.copy(wt.ARGS.cur_dat, os.path.join(folder, "cur.dat"))
         with open(os.path.join(folder, "script.txt"), "w", encoding="utf-8") as f:
             f.write(script + "shot screen.ppm\n")
-        command([ARGS.replay, "script.txt"], cwd=folder)
+        wt.run([wt.ARGS.replay, "script.txt"], cwd=folder)
         with open(os.path.join(folder, "screen.ppm"), "rb") as f:
             return f.read()
     finally:
@@ -394,41 +374,23 @@ TESTS = [test_a_session_through_the_wayland_driver, test_sigterm_ends_it_at_once
          test_a_wayland_display_with_no_compositor_leaves_the_x_server]
 
 
-def main():
-    global ARGS, WESTON
-    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("--program", required=True)
-    parser.add_argument("--replay", required=True)
-    parser.add_argument("--cur-dat", required=True)
-    parser.add_argument("--font", required=True)
-    parser.add_argument("--artifacts", default="")
-    parser.add_argument("tests", nargs="*", help="names of the tests to run (default: all)")
-    ARGS = parser.parse_args()
-    for name in ("program", "replay", "cur_dat"):
-        setattr(ARGS, name, os.path.abspath(getattr(ARGS, name)))
-    wt.ARGS = ARGS  # the helpers of the X11 test keep their artifacts there too
-    if not os.environ.get("DISPLAY"):
-        print("wayland tests: DISPLAY is not set (weston needs an X server to run in)", file=sys.stderr)
-        return 2
-    wt.FONT = wt.load_font(ARGS.font)
-    signal.signal(signal.SIGTERM, lambda *_: sys.exit("wayland tests: ended from outside"))
-    chosen = [t for t in TESTS if not ARGS.tests or t.__name__ in ARGS.tests]
+def options(parser):
+    parser.add_argument("--program", required=True, type=os.path.abspath)
+    parser.add_argument("--replay", required=True, type=os.path.abspath)
+    parser.add_argument("--cur-dat", required=True, type=os.path.abspath)
+
+
+@contextlib.contextmanager
+def session(args, tally):
+    """The compositor, for the whole run; its log kept when a test failed."""
+    global WESTON
     start = time.monotonic()
     try:
         WESTON = Weston()
     except Failure as e:
-        print(f"FAIL weston did not start: {e}", flush=True)
-        print(f"wayland-tests: 0 passed, {len(chosen)} failed")
-        return 1
+        raise Failure(f"weston did not start: {e}")
     print(f"weston ready after {time.monotonic() - start:.1f} s", flush=True)
-    passed = failed = 0
     try:
-        passed, failed = wt.run_tests(chosen)
+        yield
     finally:
-        WESTON.stop(failed > 0)
-    print(f"wayland-tests: {passed} passed, {failed} failed")
-    return 0 if failed == 0 and passed > 0 else 1
-
-
-if __name__ == "__main__":
-    sys.exit(main())
+        WESTON.stop(tally.failed > 0)

@@ -1,27 +1,29 @@
 #!/usr/bin/env python3
 """pictarn.exe under wine in a real X window, as tests/window/window_test.py drives the
-Linux program: the start-up screen read back at the editor's 640 x 480 pixels equals the
+Linux program (with the helpers of tests/window/harness.py): the start-up screen read back at the editor's 640 x 480 pixels equals the
 Linux window's, pixel for pixel, whatever the two windows' scales; and the window tests
 run on pictarn.exe unchanged: cells painted, a colour picked, a picture saved and its bytes
 checked, Apply with its beep, the close box and [Y] ending it with status 0; the tone of a
 missing cur.dat and a window resized to another scale; one beep for each click on Apply.
 
-    DISPLAY=:N wine_window_test.py --linux-program build-tests/pictarn \\
+    DISPLAY=:N tests/window/run.py wine_window_test.py --linux-program build-tests/pictarn \\
         --windows-program build-windows/build/pictarn.exe --wine-run scripts/wine-run.sh \\
-        --cur-dat cur.dat --font data/font8x8.txt --artifacts DIR
+        --cur-dat cur.dat [--artifacts DIR]
 
 Prints a line per test and closes with "wine-window-tests: N passed, N failed".
 """
 
-import argparse
+import contextlib
 import os
+import shutil
 import stat
-import sys
 import tempfile
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "window"))
-import window_test as wt  # noqa: E402
+import harness as wt
+import window_test
+
+NAME = "wine-window-tests"
 
 
 def use(program):
@@ -54,15 +56,15 @@ def startup_pixels(ed):
 
 def test_the_start_up_screen_equals_the_linux_windows():
     screens = {}
-    for system, program in (("linux", ARGS.linux_program), ("windows", WINE_PROGRAM)):
+    for system, program in (("linux", wt.ARGS.linux_program), ("windows", WINE_PROGRAM)):
         use(program)
         ed = wt.Editor(f"startup-{system}")
         failed = True
         try:
             screens[system], shot = startup_pixels(ed)
-            if ARGS.artifacts:
-                os.makedirs(ARGS.artifacts, exist_ok=True)
-                shot.save(os.path.join(ARGS.artifacts, f"startup-{system}.ppm"))
+            if wt.ARGS.artifacts:
+                os.makedirs(wt.ARGS.artifacts, exist_ok=True)
+                shot.save(os.path.join(wt.ARGS.artifacts, f"startup-{system}.ppm"))
             screens[system + " scale"] = ed.scale
             wt.confirm_exit(ed)
             failed = False
@@ -78,55 +80,44 @@ def test_the_start_up_screen_equals_the_linux_windows():
 
 def test_a_session_drawn_saved_applied_and_closed():
     use(WINE_PROGRAM)
-    wt.test_a_session_drawn_saved_applied_and_closed()
+    window_test.test_a_session_drawn_saved_applied_and_closed()
 
 
 def test_a_continuous_tone_sounds_until_the_next_beep():
     use(WINE_PROGRAM)
-    wt.test_a_continuous_tone_sounds_until_the_next_beep()
+    window_test.test_a_continuous_tone_sounds_until_the_next_beep()
 
 
 def test_each_click_on_apply_applies_once():
     use(WINE_PROGRAM)
-    wt.test_each_click_on_apply_applies_once()
+    window_test.test_each_click_on_apply_applies_once()
 
 
 # The window tests of the Linux program, each run on pictarn.exe, after the comparison.
 TESTS = [test_the_start_up_screen_equals_the_linux_windows, test_a_session_drawn_saved_applied_and_closed,
          test_a_continuous_tone_sounds_until_the_next_beep, test_each_click_on_apply_applies_once]
-ARGS = None
 WINE_PROGRAM = None
 
 
-def main():
-    global ARGS, WINE_PROGRAM
-    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("--linux-program", required=True)
-    parser.add_argument("--windows-program", required=True)
-    parser.add_argument("--wine-run", required=True)
-    parser.add_argument("--cur-dat", required=True)
-    parser.add_argument("--font", required=True)
-    parser.add_argument("--artifacts", default="")
-    parser.add_argument("tests", nargs="*")
-    ARGS = parser.parse_args()
-    if not os.environ.get("DISPLAY"):
-        print("wine window tests: DISPLAY is not set", file=sys.stderr)
-        return 2
-    # The window tests start a program without arguments and find its window by its
-    # process: a script that becomes wine running pictarn.exe (exec keeps the process).
+def options(parser):
+    parser.add_argument("--linux-program", required=True, type=os.path.abspath)
+    parser.add_argument("--windows-program", required=True, type=os.path.abspath)
+    parser.add_argument("--wine-run", required=True, type=os.path.abspath)
+    parser.add_argument("--cur-dat", required=True, type=os.path.abspath)
+
+
+@contextlib.contextmanager
+def session(args, tally):
+    """The window tests start a program without arguments and find its window by its
+    process: a script that becomes wine running pictarn.exe (exec keeps the process)."""
+    global WINE_PROGRAM
     scratch = tempfile.mkdtemp(prefix="pictarn-wine-window-")
     WINE_PROGRAM = os.path.join(scratch, "pictarn-under-wine")
     with open(WINE_PROGRAM, "w") as f:
-        f.write(f'#!/bin/sh\nexec "{os.path.abspath(ARGS.wine_run)}" "{os.path.abspath(ARGS.windows_program)}" "$@"\n')
+        f.write(f'#!/bin/sh\nexec "{args.wine_run}" "{args.windows_program}" "$@"\n')
     os.chmod(WINE_PROGRAM, os.stat(WINE_PROGRAM).st_mode | stat.S_IXUSR)
-    wt.ARGS = argparse.Namespace(program=None, cur_dat=os.path.abspath(ARGS.cur_dat), font=ARGS.font,
-                                 artifacts=ARGS.artifacts)
-    wt.FONT = wt.load_font(ARGS.font)
-    ARGS.linux_program = os.path.abspath(ARGS.linux_program)
-    passed, failed = wt.run_tests([t for t in TESTS if not ARGS.tests or t.__name__ in ARGS.tests])
-    print(f"wine-window-tests: {passed} passed, {failed} failed")
-    return 0 if failed == 0 and passed > 0 else 1
-
-
-if __name__ == "__main__":
-    sys.exit(main())
+    args.program = WINE_PROGRAM
+    try:
+        yield
+    finally:
+        shutil.rmtree(scratch, ignore_errors=True)
