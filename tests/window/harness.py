@@ -431,9 +431,14 @@ def confirm_exit(ed):
     ed.click(631, 10)
     ed.wait_for("the exit confirmation", confirmation_pixels())
     ed.click(280, 262)
+    ended_well(ed, "[Y]")
+
+
+def ended_well(ed, what):
+    """The process ended by `what` with status 0, and no report of the sanitizers."""
     status = ed.wait_exit()
     if status != 0:
-        raise Failure(f"[Y] ended pictarn with status {status}, not 0: {ed.stderr()[-2000:]}")
+        raise Failure(f"{what} ended pictarn with status {status}, not 0: {ed.stderr()[-2000:]}")
     sanitizer_clean(ed)
 
 

@@ -16,9 +16,9 @@ import time
 
 from harness import (BLACK, COLOURS, CYAN, DARK_GREY, HEIGHT, LIGHT_GREEN, PICKER, RED, REST, WHITE, WIDTH, YELLOW,
                      Editor, Failure, Shot, ask_to_close, box_pixels, cell_pixels, check_rate, check_tone,
-                     confirm_exit, confirmation_pixels, drawing_pixels, expect_signal_end, half_waves,
+                     confirm_exit, confirmation_pixels, drawing_pixels, ended_well, expect_signal_end, half_waves,
                      hand_click, mismatch, ms, name_in_save_dialog, off_pointer, pointer_pixels, preview_pixels,
-                     run, sanitizer_clean, sounding, status_pixels, stored_form, text_pixels)
+                     run, sounding, status_pixels, stored_form, text_pixels)
 
 NAME = "window-tests"
 
@@ -381,10 +381,7 @@ def test_closing_the_window_asks_first():
                     confirmation_pixels() + [(4, 70, BLACK, "the closed menu")])
         # Asked again while the confirmation shows: the program ends.
         ask_to_close(ed)
-        status = ed.wait_exit()
-        if status != 0:
-            raise Failure(f"a second close ended pictarn with status {status}, not 0")
-        sanitizer_clean(ed)
+        ended_well(ed, "a second close")
         ed.close(False)
 
         # [Y] after the window was asked to close.
@@ -394,10 +391,7 @@ def test_closing_the_window_asks_first():
         ask_to_close(ed)
         ed.wait_for("the exit confirmation", confirmation_pixels())
         ed.click(280, 262)
-        status = ed.wait_exit()
-        if status != 0:
-            raise Failure(f"[Y] ended pictarn with status {status}, not 0")
-        sanitizer_clean(ed)
+        ended_well(ed, "[Y]")
         ed.close(False)
 
         # The button held down over cell 8,6, where [Y] appears, when the request comes.
