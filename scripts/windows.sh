@@ -25,8 +25,8 @@ mingw=x86_64-w64-mingw32
 
 # ---- Debian's sources of SDL2 and libpng -------------------------------------------------
 
-# The unpacked source folder of a source package, and its Debian version.
-. "$root/scripts/debian-sources.sh"  # source_dir, debian_version
+# What the build asks of the unpacked sources, and the sources fetched and built once.
+. "$root/scripts/debian-sources.sh"  # source_dir, debian_version, built_once
 
 build_deps() {
   local sdl png
@@ -60,13 +60,7 @@ build_deps() {
   } >"$prefix/versions.txt"
 }
 
-if [[ ! -s "$prefix/versions.txt" ]]; then
-  t=$(date +%s)
-  "$root/scripts/debian-sources.sh" "$deps" libsdl2 libpng1.6
-  build_deps
-  echo "windows: SDL2 and libpng cross-built in $(($(date +%s) - t)) s"
-fi
-echo "windows: built with $(paste -sd, "$prefix/versions.txt" | sed 's/,/, /g') (Debian's sources)"
+built_once windows "$deps" build_deps libsdl2 libpng1.6
 
 # ---- the programs --------------------------------------------------------------------------
 

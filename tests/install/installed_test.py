@@ -184,18 +184,13 @@ def test_the_users_folder_is_in_the_xdg_pictures_folder():
         more = {"XDG_CONFIG_HOME": os.path.join(home, "config")}
         if variable:
             more["XDG_PICTURES_DIR"] = variable.format(home=home)
-        ed = installed(f"xdg-pictures-{k}", cwd=scratch(f"empty-xdg-{k}"), env=environment(home, **more))
-        failed = True
-        try:
+        with installed(f"xdg-pictures-{k}", cwd=scratch(f"empty-xdg-{k}"), env=environment(home, **more)) as ed:
             started(ed)
             confirm_exit(ed)
             folder = os.path.join(home, expected)
             made = sorted(os.path.relpath(top, home) for top, _, files in os.walk(home) if "hand.icn" in files)
             if made != [os.path.relpath(folder, home)]:
                 raise Failure(f"case {k + 1}: the samples went into {made}, not {expected}")
-            failed = False
-        finally:
-            ed.close(failed)
 
 
 def test_an_installed_sample_opens_but_the_work_goes_to_the_users_folder():
@@ -206,18 +201,13 @@ def test_an_installed_sample_opens_but_the_work_goes_to_the_users_folder():
     sample = os.path.join(PREFIX, "share/pictarn/samples/hand.icn")
     with open(sample, "rb") as f:
         drawing = records(f.read(), 1)[0]
-    ed = installed("installed-sample", args=[sample], cwd=scratch("empty-sample"), env=environment(home))
-    failed = True
-    try:
+    with installed("installed-sample", args=[sample], cwd=scratch("empty-sample"), env=environment(home)) as ed:
         started(ed)
         ed.wait_for("the sample on the grid", grid_pixels(drawing, 3))
         save_as(ed, "copy")
         wait_file(ed, os.path.join(home, "Pictarn/copy.icn"), "copy.icn in the user's folder")
         ed.move(*REST)
         confirm_exit(ed)
-        failed = False
-    finally:
-        ed.close(failed)
 
 
 def test_a_file_named_on_the_command_line_opens_as_open_does():
@@ -232,8 +222,7 @@ def test_a_file_named_on_the_command_line_opens_as_open_does():
         f.write(stored_form(drawing))
     ed = installed("open-file", args=[os.path.join(folder, "mine.icn")], cwd=scratch("empty-open"),
                    env=environment(scratch("home-open")))
-    failed = True
-    try:
+    with ed:
         started(ed)
         ed.wait_for("the picture on the grid", grid_pixels(drawing, 3))
         ed.move(330, 250)
@@ -250,9 +239,6 @@ def test_a_file_named_on_the_command_line_opens_as_open_does():
         if open(saved, "rb").read() != stored_form(drawing):
             raise Failure("saved.icn is not the opened picture after Undo")
         silent(ed)
-        failed = False
-    finally:
-        ed.close(failed)
 
 
 def test_a_missing_or_short_file_sounds_as_open_does():
@@ -265,8 +251,7 @@ def test_a_missing_or_short_file_sounds_as_open_does():
     for name, hz, drawing in (("absent.icn", 400, [[0] * 16 for _ in range(16)]), ("short.icn", 900, short)):
         ed = installed(f"file-{name}", args=[os.path.join(folder, name)], cwd=scratch(f"empty-{name}"),
                        env=environment(scratch(f"home-{name}")))
-        failed = True
-        try:
+        with ed:
             started(ed)
             ed.wait_for(f"the grid after {name}", grid_pixels(drawing, 3))
             time.sleep(1.0)
@@ -277,9 +262,6 @@ def test_a_missing_or_short_file_sounds_as_open_does():
             if ms(len(s) - end) > 100 or ms(end - begin) < 800:
                 raise Failure(f"the tone of {name} sounded from {ms(begin):.0f} to {ms(end):.0f} ms of "
                               f"{ms(len(s)):.0f} ms: not continuous to the end")
-            failed = False
-        finally:
-            ed.close(failed)
     if sorted(os.listdir(folder)) != ["short.icn"]:
         raise Failure(f"the folder holds {os.listdir(folder)}")
 

@@ -249,7 +249,8 @@ def tool_panel_pixels(cur_dat):
 # ---- the program in its window ----------------------------------------------------------
 
 class Editor:
-    """One run of `pictarn` in its own working directory, with the audio written to a file."""
+    """One run of `pictarn` in its own working directory, with the audio written to a file.
+    Used in a `with` statement, it is ended (and its artifacts kept on a failure) at the end."""
 
     def __init__(self, name, with_cur_dat=True, program=None, args=(), cwd=None, env=None):
         """By default the program of --program in a working directory of its own, with or
@@ -262,6 +263,13 @@ class Editor:
         env = dict(os.environ if env is None else env, SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=self.audio)
         self.launch([program or ARGS.program, *args], cwd or self.dir, env)
         self.take_window()
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, error, *_):
+        """Ends the program; keeps what it left in the artifacts when the test failed."""
+        self.close(error is not None)
 
     def prepare(self, name, kind):
         """The test's own directory, where the audio and standard error go."""

@@ -293,25 +293,18 @@ def test_a_session_through_the_wayland_driver():
     own arrow and no system pointer over it; a click paints a cell white; the close box and
     [Y] end the program with status 0."""
     problem = whole_screen(scripted_screen(STARTUP_SCRIPT))
-    ed = WaylandEditor("session")
-    failed = True
-    try:
+    with WaylandEditor("session") as ed:
         ed.wait_for("the start-up screen", [], extra=lambda: problem(ed.last))
         ed.click(230, 140)  # row 2, column 3
         ed.move(*REST)
         ed.wait_for("cell 2,3 painted", wt.cell_pixels(2, 3, WHITE) + wt.status_pixels("2,3")
                     + [(REST[0] + 1, REST[1] + 2, WHITE, "arrow")])
         wt.confirm_exit(ed)
-        failed = False
-    finally:
-        ed.close(failed)
 
 
 def test_sigterm_ends_it_at_once():
     """SIGTERM ends the program by the signal itself, and its window leaves the desktop."""
-    ed = WaylandEditor("sigterm")
-    failed = True
-    try:
+    with WaylandEditor("sigterm") as ed:
         ed.wait_for("the title bar", [(300, 3, CYAN, "title bar")])
         ed.proc.send_signal(signal.SIGTERM)
         status = ed.wait_exit()
@@ -327,9 +320,6 @@ def test_sigterm_ends_it_at_once():
             if time.monotonic() > deadline:
                 raise Failure(f"the window stayed after the program ended: {left}")
             time.sleep(0.03)
-        failed = False
-    finally:
-        ed.close(failed)
 
 
 def test_a_wayland_desktop_is_taken_before_its_x_server():
@@ -337,16 +327,11 @@ def test_a_wayland_desktop_is_taken_before_its_x_server():
     as on a Wayland desktop that keeps an X server for older programs, the window opens on
     the Wayland compositor and none on the X server."""
     problem = whole_screen(scripted_screen(STARTUP_SCRIPT))
-    ed = WaylandEditor("desktop", video_driver=None, x_display=True)
-    failed = True
-    try:
+    with WaylandEditor("desktop", video_driver=None, x_display=True) as ed:
         ed.wait_for("the start-up screen on the compositor", [], extra=lambda: problem(ed.last))
         if found := no_x_window_named_pictarn():
             raise Failure(found)
         wt.confirm_exit(ed)
-        failed = False
-    finally:
-        ed.close(failed)
 
 
 def test_a_wayland_display_with_no_compositor_leaves_the_x_server():
@@ -360,13 +345,9 @@ def test_a_wayland_display_with_no_compositor_leaves_the_x_server():
     finally:
         os.environ.clear()
         os.environ.update(saved)
-    failed = True
-    try:
+    with ed:
         ed.wait_for("the title bar on the X server", [(300, 3, CYAN, "title bar")])
         wt.confirm_exit(ed)
-        failed = False
-    finally:
-        ed.close(failed)
 
 
 TESTS = [test_a_session_through_the_wayland_driver, test_sigterm_ends_it_at_once,

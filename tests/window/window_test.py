@@ -34,9 +34,7 @@ def test_a_session_drawn_saved_applied_and_closed():
     """Start-up screen, a painted cell and its row and column, a colour from the picker used
     for the next cells, a name typed into Save and the file's exact bytes, the drawing as
     the pointer after Apply with its 300 Hz beep, and [Y] of the close box."""
-    ed = Editor("session")
-    failed = True
-    try:
+    with Editor("session") as ed:
         drawing = [[0] * 16 for _ in range(16)]
         ed.wait_for("the title bar", [(300, 3, CYAN, "title bar")])
         ed.move(*REST)
@@ -152,18 +150,13 @@ def test_a_session_drawn_saved_applied_and_closed():
         check_tone(s, begin, end, 300, "Apply's beep")
         if abs(ms(end - begin) - 500) > 20:
             raise Failure(f"Apply's beep lasted {ms(end - begin):.1f} ms, not 500 ms")
-        failed = False
-    finally:
-        ed.close(failed)
 
 
 def test_a_continuous_tone_sounds_until_the_next_beep():
     """Without "cur.dat" a 500 Hz tone sounds from the start; Apply's 300 Hz beep takes
     over, and after its 500 ms all is silent. The window is also resized, so that the
     picture stands letterboxed at another scale, where a click still paints its cell."""
-    ed = Editor("no-cur-dat", with_cur_dat=False)
-    failed = True
-    try:
+    with Editor("no-cur-dat", with_cur_dat=False) as ed:
         ed.wait_for("the title bar", [(300, 3, CYAN, "title bar")])
         shown_at = time.monotonic()
         # Smaller than the picture at scale 2: scale 1, with black bars around it.
@@ -223,18 +216,13 @@ def test_a_continuous_tone_sounds_until_the_next_beep():
             raise Failure(f"Apply's beep lasted {ms(end - switch):.1f} ms, not 500 ms")
         if ms(len(s) - end) < 500:
             raise Failure(f"only {ms(len(s) - end):.0f} ms of audio after the beep, all silent")
-        failed = False
-    finally:
-        ed.close(failed)
 
 
 def test_each_click_on_apply_applies_once():
     """A click on Apply is over long before its beep and key wait are: after the key the
     editor is back in its main loop (the next click paints), not in a second Apply waiting
     for another key, and the audio holds one beep per click."""
-    ed = Editor("apply-once")
-    failed = True
-    try:
+    with Editor("apply-once") as ed:
         ed.wait_for("the title bar", [(300, 3, CYAN, "title bar")])
         ed.move(*REST)
         rounds = 5
@@ -259,9 +247,6 @@ def test_each_click_on_apply_applies_once():
         if len(beeps) != rounds:
             raise Failure(f"{len(beeps)} beeps in the audio for {rounds} clicks on Apply: "
                           + ", ".join(f"{ms(b):.0f}-{ms(e):.0f} ms" for b, e in beeps))
-        failed = False
-    finally:
-        ed.close(failed)
 
 
 def save_with_a_human_click(ed, name, drawing):
@@ -282,9 +267,7 @@ def test_a_click_that_closes_a_box_leaves_the_drawing():
     """Clicks of 100 ms, as a hand makes them, on a picker colour, on [N], on Save's OK and
     on Open's OK: each stands over a black cell of the grid when its box closes, and every
     cell stays as it was; the saved files hold the drawing exactly."""
-    ed = Editor("hand-clicks")
-    failed = True
-    try:
+    with Editor("hand-clicks") as ed:
         drawing = [[0] * 16 for _ in range(16)]
         ed.wait_for("the title bar", [(300, 3, CYAN, "title bar")])
         ed.move(*REST)
@@ -333,9 +316,6 @@ def test_a_click_that_closes_a_box_leaves_the_drawing():
         # And saved again: the same bytes.
         save_with_a_human_click(ed, "Again", saved)
         confirm_exit(ed)
-        failed = False
-    finally:
-        ed.close(failed)
 
 
 def test_closing_the_window_asks_first():

@@ -190,9 +190,7 @@ def test_install_start_and_uninstall():
     # and a picture saved lands in the user's folder, never in the install folder.
     user = os.environ.get("USER", "root")
     own = os.path.join(drive_c(), "users", user, "Pictures", "Pictarn")
-    ed = StartedEditor("start-menu", START_MENU_LINK)
-    failed = True
-    try:
+    with StartedEditor("start-menu", START_MENU_LINK) as ed:
         ed.wait_for("the title bar", [(300, 3, wt.CYAN, "title bar")])
         ed.move(*wt.REST)
         shot = ed.wait_for("the pointer at its resting place", [(wt.REST[0] + 1, wt.REST[1] + 2, wt.WHITE, "arrow")])
@@ -211,9 +209,6 @@ def test_install_start_and_uninstall():
                     extra=lambda: None if os.path.exists(mine) else f"no {mine}")
         ed.move(*wt.REST)
         wt.confirm_exit(ed)
-        failed = False
-    finally:
-        ed.close(failed)
     if installed_files() != sorted(INSTALLED):
         raise wt.Failure(f"the install folder changed: {installed_files()}")
 
@@ -229,16 +224,11 @@ def test_install_start_and_uninstall():
         for c in range(16):
             value = int.from_bytes(picture[2 * (16 * r + c):2 * (16 * r + c) + 2], "little") & 15
             cells.append((170 + 20 * c, 100 + 20 * r, wt.COLOURS[value], f"grid cell {r},{c}"))
-    ed = StartedEditor("document", "C:\\users\\" + user + "\\Documents\\mine.icn")
-    failed = True
-    try:
+    with StartedEditor("document", "C:\\users\\" + user + "\\Documents\\mine.icn") as ed:
         ed.wait_for("the title bar", [(300, 3, wt.CYAN, "title bar")])
         ed.move(*wt.REST)
         ed.wait_for("the tool icons and the opened picture", wt.tool_panel_pixels(wt.ARGS.cur_dat) + cells)
         wt.confirm_exit(ed)
-        failed = False
-    finally:
-        ed.close(failed)
 
     # The uninstall as Apps & features runs it, silently; its copy in the temporary folder
     # goes on alone, so the test waits for the last thing it removes.

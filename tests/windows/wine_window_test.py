@@ -58,18 +58,13 @@ def test_the_start_up_screen_equals_the_linux_windows():
     screens = {}
     for system, program in (("linux", wt.ARGS.linux_program), ("windows", WINE_PROGRAM)):
         use(program)
-        ed = wt.Editor(f"startup-{system}")
-        failed = True
-        try:
+        with wt.Editor(f"startup-{system}") as ed:
             screens[system], shot = startup_pixels(ed)
             if wt.ARGS.artifacts:
                 os.makedirs(wt.ARGS.artifacts, exist_ok=True)
                 shot.save(os.path.join(wt.ARGS.artifacts, f"startup-{system}.ppm"))
             screens[system + " scale"] = ed.scale
             wt.confirm_exit(ed)
-            failed = False
-        finally:
-            ed.close(failed)
     differ = [i for i, (a, b) in enumerate(zip(screens["linux"], screens["windows"])) if a != b]
     if differ:
         x, y = differ[0] % wt.WIDTH, differ[0] // wt.WIDTH
