@@ -33,13 +33,9 @@ export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 # byte the native pictarn-icon's.
 deps="$web/deps"
 prefix="$deps/prefix"
-. "$root/scripts/debian-sources.sh"  # source_dir, debian_version, built_once
+. "$root/scripts/debian-sources.sh"  # debian_version, built_once
 build_deps() {
-  local zlib png
-  zlib=$(source_dir "$deps" zlib)
-  png=$(source_dir "$deps" libpng1.6)
-  rm -rf "$deps/build" "$prefix"
-  mkdir -p "$deps/build"
+  local zlib=$1 png=$2
   # zlib's own configure and makefile, static only, in a copy of its source (its build
   # writes into the source folder).
   cp -a "$zlib" "$deps/build/zlib"

@@ -26,13 +26,10 @@ mingw=x86_64-w64-mingw32
 # ---- Debian's sources of SDL2 and libpng -------------------------------------------------
 
 # What the build asks of the unpacked sources, and the sources fetched and built once.
-. "$root/scripts/debian-sources.sh"  # source_dir, debian_version, built_once
+. "$root/scripts/debian-sources.sh"  # debian_version, built_once
 
 build_deps() {
-  local sdl png
-  sdl=$(source_dir "$deps" libsdl2)
-  png=$(source_dir "$deps" libpng1.6)
-  rm -rf "$deps/build" "$prefix"
+  local sdl=$1 png=$2
   # SDL2 as a DLL, with what the editor uses: video, events, audio, timers.
   cmake -S "$sdl" -B "$deps/build/sdl2" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \

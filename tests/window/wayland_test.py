@@ -80,13 +80,9 @@ class Weston:
              f"--height={OUTPUT_H}", f"--config={ini}", f"--socket={SOCKET}", "--idle-time=0",
              "--debug", f"--log={self.log}"],
             env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        try:
-            self.start()
-        except BaseException:
-            self.stop(True)
-            raise
 
-    def start(self):
+    def wait_ready(self):
+        """Until the compositor takes clients and its shell has drawn the desktop."""
         deadline = time.monotonic() + STEP_TIMEOUT
         self.window = None
         problem = "no socket"
@@ -366,12 +362,15 @@ def session(args, tally):
     """The compositor, for the whole run; its log kept when a test failed."""
     global WESTON
     start = time.monotonic()
+    WESTON = Weston()
+    ready = False
     try:
-        WESTON = Weston()
-    except Failure as e:
-        raise Failure(f"weston did not start: {e}")
-    print(f"weston ready after {time.monotonic() - start:.1f} s", flush=True)
-    try:
+        try:
+            WESTON.wait_ready()
+        except Failure as e:
+            raise Failure(f"weston did not start: {e}")
+        ready = True
+        print(f"weston ready after {time.monotonic() - start:.1f} s", flush=True)
         yield
     finally:
-        WESTON.stop(tally.failed > 0)
+        WESTON.stop(not ready or tally.failed > 0)
