@@ -92,7 +92,8 @@ file_type() {
 # The thumbnailer's own command line, its %i, %o and %s filled in as a file manager does:
 # a PNG of the sample, each cell a square of 16 pixels in the cell's colour.
 thumbnail() {
-  local tree=$1 sample="$tree/share/pictarn/samples/hand.icn" out="$work/thumb.png"
+  local tree=$1
+  local sample="$tree/share/pictarn/samples/hand.icn" out="$work/thumb.png"
   local exec_line
   exec_line=$(sed -n 's/^Exec=//p' "$tree/share/thumbnailers/$id.thumbnailer")
   grep -qx "MimeType=$type;" "$tree/share/thumbnailers/$id.thumbnailer" || { echo "not for $type"; return 1; }
