@@ -64,15 +64,25 @@ def outcome(test):
 
 
 def run_cases(cases, tally, jobs=1):
-    """Runs each (title, test), printing a line for it, and counts it."""
-    with concurrent.futures.ThreadPoolExecutor(jobs) as pool:
-        for (title, _), (took, problem) in zip(cases, pool.map(lambda c: outcome(c[1]), cases)):
+    """Runs each (title, test), printing a line for it, and counts it. One at a time they
+    run in this thread, so that a signal ending the run unwinds the running test and ends
+    its programs."""
+    if jobs > 1:
+        pool = concurrent.futures.ThreadPoolExecutor(jobs)
+        outcomes = pool.map(lambda c: outcome(c[1]), cases)
+    else:
+        pool, outcomes = None, (outcome(test) for _, test in cases)
+    try:
+        for (title, _), (took, problem) in zip(cases, outcomes):
             if problem is None:
                 tally.passed += 1
                 print(f"ok   {title} ({took:.1f} s)", flush=True)
             else:
                 tally.failed += 1
                 print(f"FAIL {title} ({took:.1f} s): {problem}", flush=True)
+    finally:
+        if pool is not None:
+            pool.shutdown(cancel_futures=True)
 
 
 def main(argv):
