@@ -284,6 +284,24 @@ std::vector<uint8_t> rgba_of_argb(const Pixel* argb, size_t n) {
     return rgba;
 }
 
+// The one image that libXcursor loaded for `size`: square at that size, of that nominal
+// size, the hot spot at the top left of the cell `hot`, shown at once (no delay), and the
+// picture's pixels at that size (white where drawn when `white`).
+inline void expect_xcursor_image(const XcursorImages* images, int size, std::array<int, 2> hot,
+                                 const Picture& p, bool white) {
+    ASSERT_NE(images, nullptr);
+    ASSERT_EQ(images->nimage, 1);
+    const XcursorImage* image = images->images[0];
+    const auto side = static_cast<XcursorDim>(size);
+    EXPECT_EQ(image->size, side);
+    ASSERT_EQ(image->width, side);
+    ASSERT_EQ(image->height, side);
+    EXPECT_EQ(image->xhot, static_cast<XcursorDim>(hot[0] * size / 16));
+    EXPECT_EQ(image->yhot, static_cast<XcursorDim>(hot[1] * size / 16));
+    EXPECT_EQ(image->delay, 0u);
+    expect_image(rgba_of_argb(image->pixels, static_cast<size_t>(size) * size), p, size, white);
+}
+
 // A page of a .cur file as its directory entry and its BITMAPINFOHEADER give it.
 struct CurPage {
     int side, colours, hot_x, hot_y, bits;
