@@ -4,8 +4,8 @@
 #   scripts/window-test.sh [BUILD_DIR]             the X11 window (tests/window/window_test.py)
 #   scripts/window-test.sh --wayland [BUILD_DIR]   the same window in a Wayland session: a
 #       compositor (weston) runs as a window on the X server, and the editor opens there
-#       through SDL's Wayland driver with no X display offered to it
-#       (tests/window/wayland_test.py)
+#       through SDL's Wayland driver with no X display offered to it, also on outputs of
+#       scale 2 and 3 (tests/window/wayland_test.py)
 # BUILD_DIR (default build-tests) holds pictarn and cur.dat (and pictarn-replay). Installs what
 # is missing (scripts/packages/window.txt, and wayland.txt for Wayland). Prints a line per test and
 # "window-tests: N passed, N failed" (or "wayland-tests: ..."); a failing test leaves its
@@ -21,10 +21,13 @@ fi
 build=$(cd "${1:-$root/build-tests}" && pwd)
 "$root/scripts/setup.sh" "$root/scripts/packages/window.txt" "$root/scripts/packages/$suite.txt"
 needs=(pictarn cur.dat)
+screen=()
 options=(--program "$build/pictarn" --cur-dat "$build/cur.dat" --artifacts "$build/$suite-test")
 if [[ $suite == wayland ]]; then
   needs+=(pictarn-replay)  # the screen it should show, drawn by the scripted host
   options+=(--replay "$build/pictarn-replay")
+  # Room for weston's largest window (an output of 1920 x 1440 pixels) and beside it.
+  screen=(--screen 2400x1800x24)
 fi
 for f in "${needs[@]}"; do
   if [[ ! -e "$build/$f" ]]; then
@@ -46,5 +49,5 @@ if [[ $suite == wayland ]]; then
   ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0"
 fi
 rm -rf "$build/$suite-test"
-exec "$root/scripts/with-xvfb.sh" timeout 600 "$python" "$root/tests/window/run.py" \
+exec "$root/scripts/with-xvfb.sh" "${screen[@]}" timeout 600 "$python" "$root/tests/window/run.py" \
   "$root/tests/window/${suite}_test.py" "${options[@]}"

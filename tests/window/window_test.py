@@ -15,7 +15,7 @@ import signal
 import time
 
 from harness import (BLACK, COLOURS, CYAN, DARK_GREY, HEIGHT, LIGHT_GREEN, PICKER, RED, REST, WHITE, WIDTH, YELLOW,
-                     Editor, Failure, Shot, ask_to_close, box_pixels, cell_pixels, check_rate, check_tone,
+                     Editor, Failure, Shot, ask_to_close, blocks_problem, box_pixels, cell_pixels, check_rate, check_tone,
                      confirm_exit, confirmation_pixels, drawing_pixels, ended_well, expect_signal_end, half_waves,
                      hand_click, mismatch, ms, name_in_save_dialog, off_pointer, pointer_pixels, preview_pixels,
                      run, sounding, status_pixels, stored_form, text_pixels)
@@ -60,7 +60,8 @@ def test_a_session_drawn_saved_applied_and_closed():
         startup += [(x, y, WHITE, "colour swatch") for x in range(551, 587, 5) for y in range(230, 260, 5)]
         startup += [(550, 245, YELLOW, "swatch outline"), (587, 245, YELLOW, "swatch outline"),
                     (570, 229, YELLOW, "swatch outline"), (570, 260, YELLOW, "swatch outline")]
-        ed.wait_for("the start-up screen", startup)
+        # Sharp: each of the picture's pixels a whole block of one of its colours.
+        ed.wait_for("the start-up screen", startup, extra=lambda: blocks_problem(ed.last))
 
         # A click paints a cell in white; the status line shows its row and column.
         ed.click(230, 140)  # row 2, column 3
@@ -176,7 +177,8 @@ def test_a_continuous_tone_sounds_until_the_next_beep():
         drawing = [[0] * 16 for _ in range(16)]
         drawing[14][13] = 15
         ed.move(*REST)
-        ed.wait_for("cell 14,13 painted at the new scale", cell_pixels(14, 13, WHITE) + status_pixels("14,13"))
+        ed.wait_for("cell 14,13 painted at the new scale", cell_pixels(14, 13, WHITE) + status_pixels("14,13"),
+                    extra=lambda: blocks_problem(ed.last))
 
         # The tone has sounded for a good second by now; Apply's beep takes over.
         while time.monotonic() < shown_at + 1.5:

@@ -12,7 +12,10 @@
   the picture on the grid;
 - the silent uninstall (the entry's QuietUninstallString) takes away all of it and leaves
   the prefix's files and registry as they were before the install, apart from what is the
-  user's: their folder of pictures and the file they double-clicked.
+  user's: their folder of pictures and the file they double-clicked;
+- a silent install over an earlier one replaces it, in its folder, and one into another
+  folder (/D=) takes the earlier one away from where it was: one copy is left, under one
+  entry, and the user's pictures stay.
 
     DISPLAY=:N tests/window/run.py installer_test.py --setup build-windows/pictarn-V-setup.exe \\
         --wine-run scripts/wine-run.sh --work build-windows/wine-install --cur-dat cur.dat
@@ -230,16 +233,7 @@ def test_install_start_and_uninstall():
         ed.wait_for("the tool icons and the opened picture", wt.tool_panel_pixels(wt.ARGS.cur_dat) + cells)
         wt.confirm_exit(ed)
 
-    # The uninstall as Apps & features runs it, silently; its copy in the temporary folder
-    # goes on alone, so the test waits for the last thing it removes.
-    quiet = reg_value(r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Pictarn", "QuietUninstallString")
-    exe = quiet.split('"')[1]
-    wine(exe, *quiet.split('"')[2].split())
-    deadline = time.monotonic() + 60
-    while reg_value(r"HKLM\Software\Pictarn", "InstallMode") is not None:
-        if time.monotonic() > deadline:
-            raise wt.Failure("the uninstaller did not finish within 60 s")
-        time.sleep(0.2)
+    quiet_uninstall()
     # The uninstaller's copy in the temporary folder is deleted at the next restart.
     wine("wineboot", "-r")
 
@@ -265,7 +259,87 @@ def test_install_start_and_uninstall():
                          f"gone: {sorted(before_registry - after_registry)[:20]}")
 
 
-TESTS = [test_install_start_and_uninstall]
+def quiet_uninstall():
+    """The uninstall as Apps & features runs it, silently; its copy in the temporary folder
+    goes on alone, so this waits for the last thing it removes."""
+    quiet = reg_value(r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Pictarn", "QuietUninstallString")
+    exe = quiet.split('"')[1]
+    wine(exe, *quiet.split('"')[2].split())
+    deadline = time.monotonic() + 60
+    while reg_value(r"HKLM\Software\Pictarn", "InstallMode") is not None:
+        if time.monotonic() > deadline:
+            raise wt.Failure("the uninstaller did not finish within 60 s")
+        time.sleep(0.2)
+
+
+def test_installing_again_replaces_the_earlier_installation():
+    """Silently over the first installation, then into another folder: one copy is left,
+    where the last install put it, with the entry, the file type and both shortcuts
+    pointing there; the user's pictures and their file in the first folder stay."""
+    before_files = files()
+    user = os.environ.get("USER", "root")
+    own = os.path.join(drive_c(), "users", user, "Pictures", "Pictarn")
+    mine = os.path.join(own, "KEEP.icn")
+    elsewhere = r"C:\Tools\Pictarn"
+    os.makedirs(unix(r"C:\Tools"))  # the user's folder of tools, where the second goes
+    wine(wt.ARGS.setup, "/S", "/DESKTOP")
+    # The user's pictures, as the editor keeps them, and a file of theirs in the install
+    # folder, which no uninstall takes.
+    os.makedirs(own, exist_ok=True)
+    shutil.copy(os.path.join(unix(INSTDIR), "data", "samples", "heart.icn"), mine)
+    theirs = os.path.join(unix(INSTDIR), "theirs.icn")
+    shutil.copy(mine, theirs)
+    with open(mine, "rb") as f:
+        picture = f.read()
+
+    # Over the earlier installation, into the folder it noted.
+    wine(wt.ARGS.setup, "/S")
+    if installed_files() != sorted(INSTALLED + ["theirs.icn"]):
+        raise wt.Failure(f"installed again over the first: {installed_files()}")
+
+    # Into another folder: the earlier one goes from where it was.
+    wine(wt.ARGS.setup, "/S", f"/D={elsewhere}")
+    moved = sorted(os.path.relpath(os.path.join(d, n), unix(elsewhere)).replace(os.sep, "/")
+                   for d, dirs, names in os.walk(unix(elsewhere)) for n in dirs + names)
+    if moved != sorted(INSTALLED):
+        raise wt.Failure(f"installed into {elsewhere}: {moved}")
+    left = installed_files()
+    if left != ["theirs.icn"]:
+        raise wt.Failure(f"the earlier install folder {INSTDIR} still holds {left}, not only the user's file")
+    uninstall = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Pictarn"
+    for value, want in (("InstallLocation", elsewhere),
+                        ("QuietUninstallString", f'"{elsewhere}\\uninstall.exe" /AllUsers /S')):
+        got = reg_value(uninstall, value)
+        if got != want:
+            raise wt.Failure(f"{uninstall} {value}: {got!r}, expected {want!r}")
+    got = reg_value(r"HKLM\Software\Classes\Pictarn.IconFile\shell\open\command")
+    if got != f'"{elsewhere}\\pictarn.exe" "%1"':
+        raise wt.Failure(f".icn files open with {got!r}")
+    for link in (START_MENU_LINK, r"C:\users\Public\Desktop\Pictarn.lnk"):
+        if not os.path.exists(unix(link)):
+            raise wt.Failure(f"no shortcut {link} after the second install, which the first made")
+        with open(unix(link), "rb") as f:
+            target = f.read()
+        if not any(f"{elsewhere}\\pictarn.exe".encode(code) in target for code in ("ascii", "utf-16-le")):
+            raise wt.Failure(f"the shortcut {link} does not lead to {elsewhere}\\pictarn.exe")
+    with open(mine, "rb") as f:
+        if f.read() != picture:
+            raise wt.Failure(f"the user's picture {mine} changed")
+
+    quiet_uninstall()
+    if os.path.exists(unix(elsewhere)):
+        raise wt.Failure(f"the uninstall left {elsewhere}")
+    os.remove(theirs)
+    os.rmdir(unix(INSTDIR))
+    os.remove(mine)
+    os.rmdir(unix(r"C:\Tools"))
+    wine("wineboot", "-r")
+    added = {p for p in files() - before_files if not (os.path.basename(p).startswith("~nsu") and os.sep + "Temp" in p)}
+    if added:
+        raise wt.Failure(f"files left behind: {sorted(added)[:20]}")
+
+
+TESTS = [test_install_start_and_uninstall, test_installing_again_replaces_the_earlier_installation]
 
 
 def options(parser):
