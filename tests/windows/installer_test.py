@@ -2,7 +2,8 @@
 """The installer under wine, in a fresh prefix of its own, on the X server named by DISPLAY:
 
 - a silent install (/S /DESKTOP) puts exactly the programs, SDL2.dll, README.txt, the
-  licences, the uninstaller and the data (cur.dat, the samples) into Program Files\\Pictarn,
+  licences, the uninstaller, the data (cur.dat, the samples) and Pictarn's pointer scheme
+  (Pictarn-windows, with its install.inf) into Program Files\\Pictarn,
   the Start-menu entry and the desktop shortcut, the .icn file type and the Apps & features
   entry;
 - the installed editor, started from its Start-menu entry, works in the user's own folder
@@ -35,9 +36,13 @@ NAME = "installer-tests"
 INSTDIR = r"C:\Program Files\Pictarn"
 START_MENU_LINK = r"C:\ProgramData\Microsoft\Windows\Start Menu\Programs\Pictarn.lnk"
 SAMPLES = ["arrow.icn", "bullseye.icn", "cross.icn", "hand.icn", "heart.icn", "hourglas.icn", "pen.icn", "sword.icn"]
+SCHEME = ["crosshair.cur", "default.cur", "ew-resize.cur", "help.cur", "install.inf", "move.cur", "nesw-resize.cur",
+          "not-allowed.cur", "ns-resize.cur", "nwse-resize.cur", "pencil.cur", "pointer.cur", "progress.ani", "text.cur",
+          "up-arrow.cur", "wait.ani"]
 INSTALLED = (["README.txt", "SDL2.dll", "data", "data/cur.dat", "data/samples", "licences", "licences/SDL2-LICENSE.txt",
               "licences/libpng-LICENSE.txt", "licences/zlib-LICENSE.txt", "pictarn-icon.exe", "pictarn-replay.exe",
-              "pictarn.exe", "uninstall.exe"] + [f"data/samples/{n}" for n in SAMPLES])
+              "pictarn.exe", "uninstall.exe", "Pictarn-windows"] + [f"data/samples/{n}" for n in SAMPLES] +
+             [f"Pictarn-windows/{n}" for n in SCHEME])
 
 
 def wine(*args, timeout=120, check=True):

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""The unpacked zip of the Windows build: exactly the files it should hold; cur.dat and the
-sample pictures byte for byte those of the Linux build; each program importing only
-system DLLs and SDL2.dll, pictarn.exe a GUI program and the other two console programs,
+"""The unpacked zip of the Windows build: exactly the files it should hold; cur.dat, the
+sample pictures and Pictarn's pointer scheme (Pictarn-windows/) byte for byte those of the
+Linux build; each program importing only system DLLs and SDL2.dll, pictarn.exe a GUI program and the other two console programs,
 each with its version resource and the application icon (read with MinGW-w64's objdump),
 and each with a manifest among its resources declaring per-monitor density awareness.
 
@@ -19,7 +19,7 @@ import xml.etree.ElementTree as ET
 NAME = "package-tests"
 NEEDS_DISPLAY = False
 PROGRAMS = {"pictarn.exe": "Windows GUI", "pictarn-icon.exe": "Windows CUI", "pictarn-replay.exe": "Windows CUI"}
-SYSTEM_DLLS = {"kernel32.dll", "msvcrt.dll", "user32.dll", "gdi32.dll", "shell32.dll", "advapi32.dll"}
+SYSTEM_DLLS = {"kernel32.dll", "msvcrt.dll", "user32.dll", "gdi32.dll", "shell32.dll", "advapi32.dll", "setupapi.dll"}
 
 
 RT_MANIFEST = 24
@@ -91,6 +91,7 @@ def options(parser):
 def cases(args):
     """Each check as (title, a function giving its problem or None)."""
     samples = sorted(f for f in os.listdir(os.path.join(args.linux_build, "samples")) if f.endswith(".icn"))
+    scheme = sorted(f"Pictarn-windows/{f}" for f in os.listdir(os.path.join(args.linux_build, "theme/Pictarn-windows")))
     checks = []
 
     def check(title):
@@ -99,19 +100,20 @@ def cases(args):
             return test
         return add
 
-    @check("the zip holds the programs, SDL2.dll, cur.dat, the samples, README.txt and the licences")
+    @check("the zip holds the programs, SDL2.dll, cur.dat, the samples, the pointer scheme, README.txt and the licences")
     def _():
         found = sorted(os.path.relpath(os.path.join(d, f), args.app).replace(os.sep, "/")
                        for d, _, files in os.walk(args.app) for f in files)
-        expected = sorted(list(PROGRAMS) + ["SDL2.dll", "cur.dat", "README.txt"] + samples +
+        expected = sorted(list(PROGRAMS) + ["SDL2.dll", "cur.dat", "README.txt"] + samples + scheme +
                           [f"licences/{n}-LICENSE.txt" for n in ("SDL2", "libpng", "zlib")])
         return None if found == expected else f"found {found}, expected {expected}"
 
-    for name in ["cur.dat"] + samples:
+    for name in ["cur.dat"] + samples + scheme:
         @check(f"{name} equals the Linux build's")
         def _(name=name):
             ours = open(os.path.join(args.app, name), "rb").read()
-            linux = open(os.path.join(args.linux_build, "samples" if name != "cur.dat" else "", name), "rb").read()
+            place = "theme" if name in scheme else "samples" if name != "cur.dat" else ""
+            linux = open(os.path.join(args.linux_build, place, name), "rb").read()
             return None if ours == linux else f"{len(ours)} bytes differ from {len(linux)}"
 
     @check("README.txt names the version, SDL2 and libpng, with Windows line ends")
