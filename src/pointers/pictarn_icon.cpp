@@ -24,6 +24,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "pointers/animation.h"
@@ -201,28 +202,27 @@ struct Arguments {
     int ms = pictarn_icon::kDefaultFrameMs;
 };
 
-// A whole number from lo to hi written in plain decimal digits, or -1.
-int parse_number(const std::string& text, int lo, int hi) {
-    if (text.empty() || text.size() > 5) return -1;
-    int v = 0;
-    for (const char ch : text) {
-        if (ch < '0' || ch > '9') return -1;
-        v = v * 10 + (ch - '0');
-    }
-    return v >= lo && v <= hi ? v : -1;
+// The member of `a` that the option without a value switches on, or null for another option.
+bool* switch_of(Arguments& a, const std::string& option) {
+    static const std::pair<const char*, bool Arguments::*> kSwitches[] = {
+        {"--colour", &Arguments::colour}, {"--nearest", &Arguments::nearest}, {"--mono", &Arguments::mono},
+        {"--zip", &Arguments::zip},       {"--install", &Arguments::install}, {"--use", &Arguments::use}};
+    for (const auto& [name, member] : kSwitches)
+        if (option == name) return &(a.*member);
+    return nullptr;
 }
 
 // X,Y with both from 0 to 15 into x and y; false if `text` is not that.
 bool parse_hot_spot(const std::string& text, int& x, int& y) {
     const size_t comma = text.find(',');
     if (comma == std::string::npos) return false;
-    x = parse_number(text.substr(0, comma), 0, pictarn_icon::kCells - 1);
-    y = parse_number(text.substr(comma + 1), 0, pictarn_icon::kCells - 1);
+    x = pictarn_icon::number_in(text.substr(0, comma), 0, pictarn_icon::kCells - 1);
+    y = pictarn_icon::number_in(text.substr(comma + 1), 0, pictarn_icon::kCells - 1);
     return x >= 0 && y >= 0;
 }
 
 void add_size(Arguments& a, const std::string& option, const std::string& text) {
-    const int n = parse_number(text, pictarn_icon::kMinSize, pictarn_icon::kMaxSize);
+    const int n = pictarn_icon::number_in(text, pictarn_icon::kMinSize, pictarn_icon::kMaxSize);
     if (n < 0)
         usage_error(option + " needs whole numbers from 16 to 256, not '" + text + "'");
     a.sizes.insert(n);
@@ -266,7 +266,7 @@ Arguments parse(const std::vector<std::string>& args) {
         }
         if (arg == "--scale") {
             a.scale_given = true;
-            a.scale = parse_number(value, 1, 64);
+            a.scale = pictarn_icon::number_in(value, 1, 64);
             if (a.scale < 0)
                 usage_error("--scale needs a whole number from 1 to 64, not '" + value + "'");
         } else if (arg == "--size") {
@@ -280,21 +280,11 @@ Arguments parse(const std::vector<std::string>& args) {
             if (!parse_hot_spot(value, a.hot_x, a.hot_y))
                 usage_error("--hotspot needs X,Y with X and Y from 0 to 15, not '" + value + "'");
         } else if (arg == "--ms") {
-            a.ms = parse_number(value, pictarn_icon::kMinFrameMs, pictarn_icon::kMaxFrameMs);
+            a.ms = pictarn_icon::number_in(value, pictarn_icon::kMinFrameMs, pictarn_icon::kMaxFrameMs);
             if (a.ms < 0)
                 usage_error("--ms needs a whole number from 16 to 10000, not '" + value + "'");
-        } else if (arg == "--colour") {
-            a.colour = true;
-        } else if (arg == "--nearest") {
-            a.nearest = true;
-        } else if (arg == "--mono") {
-            a.mono = true;
-        } else if (arg == "--zip") {
-            a.zip = true;
-        } else if (arg == "--install") {
-            a.install = true;
-        } else if (arg == "--use") {
-            a.use = true;
+        } else if (bool* on = switch_of(a, arg)) {
+            *on = true;
         } else if (arg == "--write-theme") {
             if (value.empty()) usage_error("--write-theme needs a file's name");
             a.write_theme = value;

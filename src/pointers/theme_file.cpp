@@ -10,6 +10,16 @@ namespace pictarn_icon {
 
 std::string default_inherits(const std::string& name) { return name == "Pictarn" ? "" : "Pictarn"; }
 
+int number_in(const std::string& text, int lo, int hi) {
+    if (text.empty() || text.size() > 5) return -1;
+    int v = 0;
+    for (const char ch : text) {
+        if (ch < '0' || ch > '9') return -1;
+        v = v * 10 + (ch - '0');
+    }
+    return v >= lo && v <= hi ? v : -1;
+}
+
 bool good_theme_name(const std::string& name, bool list) {
     if (name.empty() || name.size() > 64 || name[0] == '.' || name[0] == '-') return false;
     for (const char ch : name)
@@ -25,17 +35,6 @@ std::string trimmed(const std::string& s) {
     const size_t b = s.find_first_not_of(" \t");
     if (b == std::string::npos) return "";
     return s.substr(b, s.find_last_not_of(" \t") - b + 1);
-}
-
-// A whole number from lo to hi in plain decimal digits, or -1.
-int number_in(const std::string& text, int lo, int hi) {
-    if (text.empty() || text.size() > 5) return -1;
-    int v = 0;
-    for (const char ch : text) {
-        if (ch < '0' || ch > '9') return -1;
-        v = v * 10 + (ch - '0');
-    }
-    return v >= lo && v <= hi ? v : -1;
 }
 
 // Words separated by spaces or tabs; a word in double quotes may hold spaces. False on a

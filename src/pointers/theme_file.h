@@ -59,6 +59,10 @@ std::string default_inherits(const std::string& name);
 // with `list` the themes it inherits from (several with ',' between).
 bool good_theme_name(const std::string& name, bool list);
 
+// A whole number from lo to hi written in plain decimal digits, or -1: a number of the
+// theme file, and of the command line.
+int number_in(const std::string& text, int lo, int hi);
+
 // Reads the text of a theme file; `file` names it in errors ("FILE:LINE: what is wrong").
 // False, with `error` set, at the first error.
 bool parse_theme_file(const std::string& text, const std::string& file, ThemeSource& theme,

@@ -9,15 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "fuzz_input.h"
 #include "pointers/theme_file.h"
 #include "pointers/xcursor_read.h"
 
 namespace {
 
-[[noreturn]] void fault(const char* what) {
-    std::fprintf(stderr, "theme files: %s\n", what);
-    std::abort();
-}
+[[noreturn]] void fault(const char* what) { fuzz_fault("theme files", what); }
 
 }  // namespace
 
