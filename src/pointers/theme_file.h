@@ -51,6 +51,13 @@ struct ThemeSource {
     std::vector<RoleSource> roles;
 };
 
+// A whole number from lo to hi written in plain decimal digits (five at most), or -1.
+int whole_number(const std::string& text, int lo, int hi);
+
+// X,Y with both from 0 to 15 (cells) into x and y, blanks allowed around each; false if
+// `text` is not that.
+bool hot_spot_of(const std::string& text, int& x, int& y);
+
 // The theme a user's theme inherits from unless told otherwise: Pictarn's own, and for
 // Pictarn's own theme none.
 std::string default_inherits(const std::string& name);
@@ -58,10 +65,6 @@ std::string default_inherits(const std::string& name);
 // A theme's name (letters, digits, '.', '_', '-', starting with neither '.' nor '-'), or
 // with `list` the themes it inherits from (several with ',' between).
 bool good_theme_name(const std::string& name, bool list);
-
-// A whole number from lo to hi written in plain decimal digits, or -1: a number of the
-// theme file, and of the command line.
-int number_in(const std::string& text, int lo, int hi);
 
 // Reads the text of a theme file; `file` names it in errors ("FILE:LINE: what is wrong").
 // False, with `error` set, at the first error.

@@ -9,11 +9,18 @@
 #include <cstdlib>
 #include <string>
 
-// A finding: what the target found wrong, on standard error, and the abort that the
-// fuzzer reports with the input.
+// A finding: the target's name and what went wrong on standard error, then the abort the
+// fuzzer records the input by.
 [[noreturn]] inline void fuzz_fault(const char* target, const char* what) {
     std::fprintf(stderr, "%s: %s\n", target, what);
     std::abort();
+}
+
+// Whether a reader refused the bytes (`read` false); a refusal must say why in `error`,
+// else it is a finding of `target`.
+inline bool refused(bool read, const std::string& error, const char* target) {
+    if (!read && error.empty()) fuzz_fault(target, "a failure without a reason");
+    return !read;
 }
 
 // An anonymous file holding the bytes; its descriptor goes to fd (the caller closes it),

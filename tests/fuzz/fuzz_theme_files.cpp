@@ -4,8 +4,6 @@
 // file and a line, or reads back, once written, as the same text; an Xcursor file either
 // is refused or gives frames whose pixels are all there.
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 

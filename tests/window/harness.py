@@ -76,6 +76,12 @@ def run(cmd, timeout=10.0, check=True, cwd=None, env=None):
     return done.stdout
 
 
+def path_options(parser, *names):
+    """Required options of a suite that name files or folders, each made absolute."""
+    for name in names:
+        parser.add_argument(name, required=True, type=os.path.abspath)
+
+
 def load_font(path):
     """The 8 x 8 font from its text form: code -> 8 rows of 8 booleans."""
     font, code, rows = {}, None, []

@@ -370,9 +370,7 @@ TESTS = [test_a_session_through_the_wayland_driver, test_sigterm_ends_it_at_once
 
 
 def options(parser):
-    parser.add_argument("--program", required=True, type=os.path.abspath)
-    parser.add_argument("--replay", required=True, type=os.path.abspath)
-    parser.add_argument("--cur-dat", required=True, type=os.path.abspath)
+    wt.path_options(parser, "--program", "--replay", "--cur-dat")
 
 
 def compositor(scale=1):

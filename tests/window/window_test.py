@@ -17,15 +17,14 @@ import time
 from harness import (BLACK, COLOURS, CYAN, DARK_GREY, HEIGHT, LIGHT_GREEN, PICKER, RED, REST, WHITE, WIDTH, YELLOW,
                      Editor, Failure, Shot, ask_to_close, blocks_problem, box_pixels, cell_pixels, check_rate, check_tone,
                      confirm_exit, confirmation_pixels, drawing_pixels, ended_well, expect_signal_end, half_waves,
-                     hand_click, mismatch, ms, name_in_save_dialog, off_pointer, pointer_pixels, preview_pixels,
-                     run, sounding, status_pixels, stored_form, text_pixels)
+                     hand_click, mismatch, ms, name_in_save_dialog, off_pointer, path_options, pointer_pixels,
+                     preview_pixels, run, sounding, status_pixels, stored_form, text_pixels)
 
 NAME = "window-tests"
 
 
 def options(parser):
-    parser.add_argument("--program", required=True, type=os.path.abspath)
-    parser.add_argument("--cur-dat", required=True, type=os.path.abspath)
+    path_options(parser, "--program", "--cur-dat")
 
 
 # ---- the tests --------------------------------------------------------------------------

@@ -16,6 +16,8 @@ import struct
 import subprocess
 import xml.etree.ElementTree as ET
 
+from harness import path_options
+
 NAME = "package-tests"
 NEEDS_DISPLAY = False
 PROGRAMS = {"pictarn.exe": "Windows GUI", "pictarn-icon.exe": "Windows CUI", "pictarn-replay.exe": "Windows CUI"}
@@ -83,8 +85,7 @@ def dpi_problem(data):
 
 
 def options(parser):
-    parser.add_argument("--app", required=True, type=os.path.abspath)
-    parser.add_argument("--linux-build", required=True, type=os.path.abspath)
+    path_options(parser, "--app", "--linux-build")
     parser.add_argument("--version", required=True)
 
 

@@ -168,10 +168,7 @@ WINE_PROGRAM = None
 
 
 def options(parser):
-    parser.add_argument("--linux-program", required=True, type=os.path.abspath)
-    parser.add_argument("--windows-program", required=True, type=os.path.abspath)
-    parser.add_argument("--wine-run", required=True, type=os.path.abspath)
-    parser.add_argument("--cur-dat", required=True, type=os.path.abspath)
+    wt.path_options(parser, "--linux-program", "--windows-program", "--wine-run", "--cur-dat")
 
 
 @contextlib.contextmanager
