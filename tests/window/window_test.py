@@ -239,7 +239,7 @@ def test_each_click_on_apply_applies_once():
             ed.click(580, 148)
             ed.wait_for(f"Apply's message, click {k + 1}", status_pixels("Press Any Key to Continue"))
             ed.key("space")
-            ed.click(170 + 20 * k, 100)  # row 0, column k
+            ed.click(*layout.cell_middle(0, k))  # row 0, column k
             ed.move(*REST)
             ed.wait_for(f"cell 0,{k} painted after Apply's key, click {k + 1} (is Apply waiting for a key again?)",
                         cell_pixels(0, k, WHITE, 3) + status_pixels(f"0,{k}"), timeout=5)
