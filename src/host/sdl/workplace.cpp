@@ -49,9 +49,9 @@ Pictarn, an editor for the shape of the mouse pointer, in a window of its own.
 R"(                    Pictures folder. That folder is made on first use and given
                     the sample pointers.)"
 #else
-R"(                    pictures folder (XDG_PICTURES_DIR of the XDG user directories)
-                    or in your home folder when none is named. That folder is made
-                    on first use and given the sample pointers.)"
+R"(                    pictures folder (XDG_PICTURES_DIR of the XDG user directories),
+                    or Pictarn in your home folder (~/Pictarn) when none is named.
+                    That folder is made on first use and given the sample pointers.)"
 #endif
 R"(
   pictarn FOLDER    works in FOLDER.
