@@ -114,6 +114,8 @@ done
 "$mingw-strip" -o "$stage/SDL2.dll" "$prefix/bin/SDL2.dll"
 cp "$build/cur.dat" "$build"/samples/*.icn "$stage/"
 cp "$prefix"/licences/* "$stage/licences/"
+# Pictarn's own licence, with Windows line ends, as the installer shows it.
+sed 's/$/\r/' "$root/LICENSE" >"$stage/LICENSE.txt"
 libraries=$(sed 's/^\([^ ]*\) \(.*\)/- \1 \2 (Debian'"'"'s source package)/' "$prefix/versions.txt")
 python3 - "$root/packaging/windows/README.txt.in" "$stage/README.txt" "$version" "$libraries" <<'PY'
 import sys

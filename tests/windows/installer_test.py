@@ -2,9 +2,9 @@
 """The installer under wine, in a fresh prefix of its own, on the X server named by DISPLAY:
 
 - a silent install (/S /DESKTOP) puts exactly the programs, SDL2.dll, README.txt, the
-  licences, the uninstaller and the data (cur.dat, the samples) into Program Files\\Pictarn,
-  the Start-menu entry and the desktop shortcut, the .icn file type and the Apps & features
-  entry;
+  licences (Pictarn's LICENSE.txt and those of SDL2, libpng and zlib), the uninstaller
+  and the data (cur.dat, the samples) into Program Files\\Pictarn, the Start-menu entry
+  and the desktop shortcut, the .icn file type and the Apps & features entry;
 - the installed editor, started from its Start-menu entry, works in the user's own folder
   (Pictures\\Pictarn, made and given the samples on first use) with the tool icons of the
   installed data, saves a picture there, never writes into the install folder, and ends
@@ -35,7 +35,7 @@ ARGS = None
 INSTDIR = r"C:\Program Files\Pictarn"
 START_MENU_LINK = r"C:\ProgramData\Microsoft\Windows\Start Menu\Programs\Pictarn.lnk"
 SAMPLES = ["arrow.icn", "bullseye.icn", "cross.icn", "hand.icn", "heart.icn", "hourglas.icn", "pen.icn", "sword.icn"]
-INSTALLED = (["README.txt", "SDL2.dll", "data", "data/cur.dat", "data/samples", "licences", "licences/SDL2-LICENSE.txt",
+INSTALLED = (["LICENSE.txt", "README.txt", "SDL2.dll", "data", "data/cur.dat", "data/samples", "licences", "licences/SDL2-LICENSE.txt",
               "licences/libpng-LICENSE.txt", "licences/zlib-LICENSE.txt", "pictarn-icon.exe", "pictarn-replay.exe",
               "pictarn.exe", "uninstall.exe"] + [f"data/samples/{n}" for n in SAMPLES])
 

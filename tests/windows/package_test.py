@@ -33,10 +33,14 @@ def main():
 
     found = sorted(os.path.relpath(os.path.join(d, f), args.app).replace(os.sep, "/")
                    for d, _, files in os.walk(args.app) for f in files)
-    expected = sorted(list(PROGRAMS) + ["SDL2.dll", "cur.dat", "README.txt"] + samples +
+    expected = sorted(list(PROGRAMS) + ["SDL2.dll", "cur.dat", "README.txt", "LICENSE.txt"] + samples +
                       [f"licences/{n}-LICENSE.txt" for n in ("SDL2", "libpng", "zlib")])
     check("the zip holds the programs, SDL2.dll, cur.dat, the samples, README.txt and the licences",
           None if found == expected else f"found {found}, expected {expected}")
+    licence = open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "LICENSE"), "rb").read()
+    check("LICENSE.txt is Pictarn's licence with Windows line ends",
+          None if open(os.path.join(args.app, "LICENSE.txt"), "rb").read() == licence.replace(b"\n", b"\r\n")
+          else "it differs")
     for name in ["cur.dat"] + samples:
         ours = open(os.path.join(args.app, name), "rb").read()
         linux = open(os.path.join(args.linux_build, "samples" if name != "cur.dat" else "", name), "rb").read()
