@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -37,8 +38,9 @@ std::string slurp(const std::string& path) {
 
 // Runs a program with no display in its environment, standard input from /dev/null.
 Ran run(const std::string& path, const std::vector<std::string>& args) {
-    const std::string dir = ::testing::TempDir();
-    const std::string out = dir + "/options.out", err = dir + "/options.err";
+    // The process's own files, as the tests run side by side; removed once read.
+    const std::string base = ::testing::TempDir() + "/pictarn-options-" + std::to_string(::getpid());
+    const std::string out = base + ".out", err = base + ".err";
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
         const std::string v = *e;
@@ -66,12 +68,15 @@ Ran run(const std::string& path, const std::vector<std::string>& args) {
     const int rc = posix_spawn(&pid, path.c_str(), &actions, nullptr, argp.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     EXPECT_EQ(rc, 0) << "cannot start " << path;
-    if (rc != 0) return r;
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    r.out = slurp(out);
-    r.err = slurp(err);
+    if (rc == 0) {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        r.out = slurp(out);
+        r.err = slurp(err);
+    }
+    std::remove(out.c_str());
+    std::remove(err.c_str());
     return r;
 }
 

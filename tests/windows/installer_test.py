@@ -1,5 +1,7 @@
 #!/usr/bin/env python3
-"""The installer under wine, in a fresh prefix of its own, on the X server named by DISPLAY:
+"""The installer under wine, in the prefix named by PICTARN_WINEPREFIX (HOME in
+PICTARN_WINEHOME; scripts/windows-test.sh names the one its parts share), on the X server
+named by DISPLAY:
 
 - a silent install (/S /DESKTOP) puts exactly the programs, SDL2.dll, README.txt, the
   licences (Pictarn's LICENSE.txt and those of SDL2, libpng and zlib), the uninstaller
@@ -12,10 +14,12 @@
   the picture on the grid;
 - the silent uninstall (the entry's QuietUninstallString) takes away all of it and leaves
   the prefix's files and registry as they were before the install, apart from what is the
-  user's: their folder of pictures and the file they double-clicked.
+  user's: their folder of pictures and the file they double-clicked, which the test then
+  takes away, so that the prefix is left as it was found.
 
-    DISPLAY=:N installer_test.py --setup build-windows/pictarn-V-setup.exe \\
-        --wine-run scripts/wine-run.sh --work build-windows/wine-install --font data/font8x8.txt
+    DISPLAY=:N PICTARN_WINEPREFIX=build-windows/wine/prefix installer_test.py \\
+        --setup build-windows/pictarn-V-setup.exe --wine-run scripts/wine-run.sh \\
+        --work build-windows/wine-test/installer --font data/font8x8.txt --cur-dat DIR/cur.dat
 
 Prints a line per test and closes with "installer-tests: N passed, N failed".
 """
@@ -33,6 +37,7 @@ import window_test as wt  # noqa: E402
 
 ARGS = None
 INSTDIR = r"C:\Program Files\Pictarn"
+UNINSTALL_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Pictarn"
 START_MENU_LINK = r"C:\ProgramData\Microsoft\Windows\Start Menu\Programs\Pictarn.lnk"
 SAMPLES = ["arrow.icn", "bullseye.icn", "cross.icn", "hand.icn", "heart.icn", "hourglas.icn", "pen.icn", "sword.icn"]
 INSTALLED = (["LICENSE.txt", "README.txt", "SDL2.dll", "data", "data/cur.dat", "data/samples", "licences", "licences/SDL2-LICENSE.txt",
@@ -170,6 +175,43 @@ class StartedEditor(wt.Editor):
         super().close(failed)
 
 
+def uninstall(quiet):
+    """The uninstall as Apps & features runs it, silently, with the entry's
+    QuietUninstallString. Its copy in the temporary folder goes on alone, so this waits for
+    the last thing it removes."""
+    exe = quiet.split('"')[1]
+    wine(exe, *quiet.split('"')[2].split())
+    deadline = time.monotonic() + 60
+    while reg_value(r"HKLM\Software\Pictarn", "InstallMode") is not None:
+        if time.monotonic() > deadline:
+            raise wt.Failure("the uninstaller did not finish within 60 s")
+        time.sleep(0.2)
+    # The uninstaller's copy in the temporary folder is deleted at the next restart.
+    wine("wineboot", "-r")
+
+
+def users_files():
+    """The user's folder of pictures and the document the test double-clicks."""
+    user = os.path.join(drive_c(), "users", os.environ.get("USER", "root"))
+    return os.path.join(user, "Pictures", "Pictarn"), os.path.join(user, "Documents", "mine.icn")
+
+
+def remove_users_files():
+    own, document = users_files()
+    shutil.rmtree(own, ignore_errors=True)
+    if os.path.exists(document):
+        os.remove(document)
+
+
+def remove_earlier_run():
+    """What a run that was cut short left in the shared prefix: its install, taken away by its
+    own uninstaller, and the user's files."""
+    quiet = reg_value(UNINSTALL_KEY, "QuietUninstallString")
+    if quiet:
+        uninstall(quiet)
+    remove_users_files()
+
+
 def installed_files():
     return sorted(os.path.relpath(os.path.join(d, n), unix(INSTDIR)).replace(os.sep, "/")
                   for d, dirs, names in os.walk(unix(INSTDIR)) for n in dirs + names)
@@ -193,9 +235,9 @@ def test_install_start_and_uninstall():
         (r"HKLM\Software\Classes\.icn", None): "Pictarn.IconFile",
         (r"HKLM\Software\Classes\Pictarn.IconFile\DefaultIcon", None): f'"{INSTDIR}\\pictarn.exe",1',
         (r"HKLM\Software\Classes\Pictarn.IconFile\shell\open\command", None): f'"{INSTDIR}\\pictarn.exe" "%1"',
-        (r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Pictarn", "DisplayName"): "Pictarn",
-        (r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Pictarn", "DisplayIcon"): f'"{INSTDIR}\\pictarn.exe",0',
-        (r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Pictarn", "QuietUninstallString"):
+        (UNINSTALL_KEY, "DisplayName"): "Pictarn",
+        (UNINSTALL_KEY, "DisplayIcon"): f'"{INSTDIR}\\pictarn.exe",0',
+        (UNINSTALL_KEY, "QuietUninstallString"):
             f'"{INSTDIR}\\uninstall.exe" /AllUsers /S',
     }
     for (key, value), want in expected.items():
@@ -207,7 +249,7 @@ def test_install_start_and_uninstall():
     # now with the samples in it: its tool icons show, read from the install folder's data,
     # and a picture saved lands in the user's folder, never in the install folder.
     user = os.environ.get("USER", "root")
-    own = os.path.join(drive_c(), "users", user, "Pictures", "Pictarn")
+    own, document = users_files()
     ed = StartedEditor("start-menu", START_MENU_LINK)
     failed = True
     try:
@@ -240,10 +282,9 @@ def test_install_start_and_uninstall():
 
     # A double-clicked .icn file opens in Pictarn, in the file's folder, with the tool
     # icons of the installed data and the picture on the grid.
-    documents = os.path.join(drive_c(), "users", os.environ.get("USER", "root"), "Documents")
-    os.makedirs(documents, exist_ok=True)
-    shutil.copy(os.path.join(unix(INSTDIR), "data", "samples", "hand.icn"), os.path.join(documents, "mine.icn"))
-    with open(os.path.join(documents, "mine.icn"), "rb") as f:
+    os.makedirs(os.path.dirname(document), exist_ok=True)
+    shutil.copy(os.path.join(unix(INSTDIR), "data", "samples", "hand.icn"), document)
+    with open(document, "rb") as f:
         picture = f.read().replace(b"\r\n", b"\n")[:512]
     cells = []
     for r in range(16):
@@ -261,22 +302,11 @@ def test_install_start_and_uninstall():
     finally:
         ed.close(failed)
 
-    # The uninstall as Apps & features runs it, silently; its copy in the temporary folder
-    # goes on alone, so the test waits for the last thing it removes.
-    quiet = reg_value(r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Pictarn", "QuietUninstallString")
-    exe = quiet.split('"')[1]
-    wine(exe, *quiet.split('"')[2].split())
-    deadline = time.monotonic() + 60
-    while reg_value(r"HKLM\Software\Pictarn", "InstallMode") is not None:
-        if time.monotonic() > deadline:
-            raise wt.Failure("the uninstaller did not finish within 60 s")
-        time.sleep(0.2)
-    # The uninstaller's copy in the temporary folder is deleted at the next restart.
-    wine("wineboot", "-r")
+    uninstall(reg_value(UNINSTALL_KEY, "QuietUninstallString"))
 
     after_files = files()
     user_files = {os.path.relpath(p, drive_c()) for p in
-                  [own, os.path.join(own, "MINE.icn"), os.path.join(documents, "mine.icn")] +
+                  [own, os.path.join(own, "MINE.icn"), document] +
                   [os.path.join(own, n) for n in SAMPLES]}
     # Folders that the first run of a program of wine's own makes (the restart's), and
     # the uninstaller's empty scratch folder that Windows also leaves in %TEMP%.
@@ -336,23 +366,25 @@ def main():
         return 2
     wt.ARGS = argparse.Namespace(program=None, cur_dat=None, font=ARGS.font, artifacts=os.path.join(ARGS.work, "artifacts"))
     wt.FONT = wt.load_font(ARGS.font)
-    # A fresh prefix of its own, HOME beside it; one wine server for the whole test.
+    if not os.environ.get("PICTARN_WINEPREFIX"):
+        print("installer tests: PICTARN_WINEPREFIX is not set", file=sys.stderr)
+        return 2
+    # The test's own files (the registry's exports, what a failure keeps) in its folder;
+    # one wine server for the whole test.
     shutil.rmtree(ARGS.work, ignore_errors=True)
-    os.makedirs(os.path.join(ARGS.work, "prefix"))
-    os.makedirs(os.path.join(ARGS.work, "home"))
-    os.environ["PICTARN_WINEPREFIX"] = os.path.join(ARGS.work, "prefix")
-    os.environ["PICTARN_WINEHOME"] = os.path.join(ARGS.work, "home")
-    server = dict(os.environ, WINEPREFIX=os.environ["PICTARN_WINEPREFIX"], HOME=os.environ["PICTARN_WINEHOME"])
+    os.makedirs(ARGS.work)
     # wine's own services, started with the first program, keep what they inherit open for
     # as long as they run: they get nothing of ours.
     quiet = dict(stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    subprocess.run(["wineserver", "-p"], env=server, check=True, **quiet)
+    subprocess.run([ARGS.wine_run, "wineserver", "-p"], check=True, **quiet)
     passed = failed = 0
     try:
         subprocess.run([ARGS.wine_run, "wineboot", "-i"], timeout=300, check=True, **quiet)
+        remove_earlier_run()
         passed, failed = wt.run_tests(TESTS)
     finally:
-        subprocess.run(["wineserver", "-k"], env=server, **quiet)
+        remove_users_files()
+        subprocess.run([ARGS.wine_run, "wineserver", "-k"], **quiet)
     print(f"installer-tests: {passed} passed, {failed} failed")
     return 0 if failed == 0 and passed > 0 else 1
 

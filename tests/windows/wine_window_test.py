@@ -15,6 +15,7 @@ Prints a line per test and closes with "wine-window-tests: N passed, N failed".
 
 import argparse
 import os
+import shutil
 import stat
 import sys
 import tempfile
@@ -115,15 +116,18 @@ def main():
     # The window tests start a program without arguments and find its window by its
     # process: a script that becomes wine running pictarn.exe (exec keeps the process).
     scratch = tempfile.mkdtemp(prefix="pictarn-wine-window-")
-    WINE_PROGRAM = os.path.join(scratch, "pictarn-under-wine")
-    with open(WINE_PROGRAM, "w") as f:
-        f.write(f'#!/bin/sh\nexec "{os.path.abspath(ARGS.wine_run)}" "{os.path.abspath(ARGS.windows_program)}" "$@"\n')
-    os.chmod(WINE_PROGRAM, os.stat(WINE_PROGRAM).st_mode | stat.S_IXUSR)
-    wt.ARGS = argparse.Namespace(program=None, cur_dat=os.path.abspath(ARGS.cur_dat), font=ARGS.font,
-                                 artifacts=ARGS.artifacts)
-    wt.FONT = wt.load_font(ARGS.font)
-    ARGS.linux_program = os.path.abspath(ARGS.linux_program)
-    passed, failed = wt.run_tests([t for t in TESTS if not ARGS.tests or t.__name__ in ARGS.tests])
+    try:
+        WINE_PROGRAM = os.path.join(scratch, "pictarn-under-wine")
+        with open(WINE_PROGRAM, "w") as f:
+            f.write(f'#!/bin/sh\nexec "{os.path.abspath(ARGS.wine_run)}" "{os.path.abspath(ARGS.windows_program)}" "$@"\n')
+        os.chmod(WINE_PROGRAM, os.stat(WINE_PROGRAM).st_mode | stat.S_IXUSR)
+        wt.ARGS = argparse.Namespace(program=None, cur_dat=os.path.abspath(ARGS.cur_dat), font=ARGS.font,
+                                     artifacts=ARGS.artifacts)
+        wt.FONT = wt.load_font(ARGS.font)
+        ARGS.linux_program = os.path.abspath(ARGS.linux_program)
+        passed, failed = wt.run_tests([t for t in TESTS if not ARGS.tests or t.__name__ in ARGS.tests])
+    finally:
+        shutil.rmtree(scratch, ignore_errors=True)
     print(f"wine-window-tests: {passed} passed, {failed} failed")
     return 0 if failed == 0 and passed > 0 else 1
 
