@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "editor/main_loop.h"
 #include "host/compositor.h"
+#include "host/editor_entry.h"
 #include "host/faults.h"
 #include "host/host.h"
 #include "host/replay/process.h"

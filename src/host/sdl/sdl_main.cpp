@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "editor/main_loop.h"
+#include "host/editor_entry.h"
 #include "host/host.h"
 #include "host/sdl/sdl_host.h"
 #include "host/sdl/workplace.h"

@@ -1,6 +1,6 @@
 // The program's entry in a web page: set up the page, then run the editor, which ends
 // through host::exit.
-#include "editor/main_loop.h"
+#include "host/editor_entry.h"
 #include "host/host.h"
 #include "host/web/web_host.h"
 
