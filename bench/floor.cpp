@@ -4,7 +4,7 @@
 // streaming texture uploaded whole and copied scaled on every frame; the system pointer
 // hidden) that sleeps in SDL_WaitEvent and repaints at once on every mouse event:
 //  - a press of the left button fills the grid cell under the pointer in white, of the
-//    right button in black (the grid of the editor: 20-pixel squares from (160, 90));
+//    right button in black (the grid of the editor, from its layout);
 //  - a motion fills the status square (x 5 to 44, y 464 to 471, where the editor writes
 //    the row and column of the cell under the pointer) in a colour of the cell under the
 //    pointer, so that every move to another cell changes it;
@@ -18,6 +18,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <vector>
+
+#include "layout/screen_layout.h"
 
 namespace {
 
@@ -56,9 +58,9 @@ int floor_div(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 
 // The grid cell under the logical point (x, y), or false outside the grid.
 bool cell_at(int x, int y, int& row, int& col) {
-    if (x < 161 || x > 479 || y < 91 || y > 409) return false;
-    row = (y - 90) / 20;
-    col = (x - 160) / 20;
+    if (!layout::grid_inside.contains(x, y)) return false;
+    row = layout::cell_row(y);
+    col = layout::cell_column(x);
     return true;
 }
 
@@ -69,7 +71,8 @@ void mouse_event(int window_x, int window_y, int button, bool down) {
     const bool on_grid = cell_at(x, y, row, col);
     if (button && down && on_grid) {
         const uint32_t colour = button == SDL_BUTTON_LEFT ? 0xffffffu : 0;
-        fill(161 + 20 * col, 91 + 20 * row, 179 + 20 * col, 109 + 20 * row, colour);
+        const layout::Rect inside = layout::cell_inside(row, col);
+        fill(inside.left, inside.top, inside.right, inside.bottom, colour);
     } else if (!button) {
         // Neighbouring cells differ in red or in green.
         const uint32_t colour = on_grid ? 0x404040u + (static_cast<uint32_t>(40 + 12 * col) << 16) +

@@ -4,8 +4,8 @@
 // extension and reads the window's pixels back with XGetImage of a small rectangle
 // around the target until they change, timing with CLOCK_MONOTONIC from just before the
 // input is sent to the reply that shows the change. Three kinds of sample, `--samples`
-// of each, all on the drawing grid (cells of 20 pixels from (160, 90) of the 640 x 480
-// picture, at the window's scale):
+// of each, all on the drawing grid (its cells where the editor's layout places them in
+// the 640 x 480 picture, at the window's scale):
 //  - click -> pixels: the pointer rests on a cell until the screen has been still for
 //    `--settle` ms (the program is idle); a press there; until the inside of the cell
 //    shows its new colour throughout (white after the left button on a black cell, black
@@ -48,6 +48,8 @@
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include "layout/screen_layout.h"
 
 extern char** environ;
 
@@ -286,11 +288,11 @@ struct Figures {
 };
 
 Rect cell_inside(int k) {  // the watched part of cell k (row k / 16, column k % 16)
-    const int x0 = 160 + 20 * (k % 16), y0 = 90 + 20 * (k / 16);
+    const int x0 = layout::grid_line_x(k % 16), y0 = layout::grid_line_y(k / 16);
     return {x0 + 2, y0 + 2, x0 + 10, y0 + 10};
 }
-int press_x(int k) { return 160 + 20 * (k % 16) + 14; }
-int press_y(int k) { return 90 + 20 * (k / 16) + 14; }
+int press_x(int k) { return layout::grid_line_x(k % 16) + 14; }
+int press_y(int k) { return layout::grid_line_y(k / 16) + 14; }
 const Rect kStatus{5, 464, 44, 471};
 
 // Waits until `done` holds for the rectangle's pixels, from `t0`; the time, or a negative

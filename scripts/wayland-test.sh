@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The editor in a Wayland session: a Wayland compositor (weston) runs as a window on an X
 # server of its own (scripts/with-xvfb.sh), and tests/window/wayland_test.py drives
-# `pictarn` there through SDL's Wayland driver, with no X display offered to it. Installs
+# `pictarn` there through SDL's Wayland driver, with no X display offered to it, also on
+# outputs of scale 2 and 3. Installs
 # what is missing (scripts/packages-wayland.txt).
 #   scripts/wayland-test.sh [BUILD_DIR]    (default build-tests: pictarn, pictarn-replay
 #                                           and cur.dat in it)
@@ -28,6 +29,7 @@ python=python3
 export ASAN_OPTIONS="${ASAN_OPTIONS:-abort_on_error=0}:detect_leaks=0"
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 rm -rf "$build/wayland-test"
-exec "$root/scripts/with-xvfb.sh" timeout 600 "$python" "$root/tests/window/wayland_test.py" \
+# Room for weston's largest window (an output of 1920 x 1440 pixels) and beside it.
+exec "$root/scripts/with-xvfb.sh" --screen 2400x1800x24 timeout 600 "$python" "$root/tests/window/wayland_test.py" \
   --program "$build/pictarn" --replay "$build/pictarn-replay" --cur-dat "$build/cur.dat" \
   --font "$root/data/font8x8.txt" --artifacts "$build/wayland-test"

@@ -15,9 +15,6 @@
 
 namespace {
 
-// Where the six tool icons stand, in the order of the records in "cur.dat".
-constexpr int kOrigin[6][2] = {{550, 143}, {575, 142}, {546, 172}, {575, 170}, {547, 200}, {575, 198}};
-
 struct Panel {
     int16_t rec[6][16][16];
 };
@@ -49,7 +46,8 @@ std::string panel_mismatch(const Screen& s, const Panel& p) {
     for (int k = 0; k < 6; ++k)
         for (int r = 0; r < 16; ++r)
             for (int c = 0; c < 16; ++c) {
-                const int got = s.at(kOrigin[k][0] + c, kOrigin[k][1] + r), want = p.rec[k][r][c] & 15;
+                const layout::Point icon = layout::tool_icons[k];
+                const int got = s.at(icon.x + c, icon.y + r), want = p.rec[k][r][c] & 15;
                 if (got != want)
                     return "icon " + std::to_string(k + 1) + " cell " + std::to_string(r) + "," + std::to_string(c) +
                            ": " + std::to_string(got) + ", not " + std::to_string(want);
@@ -145,7 +143,7 @@ TEST_F(BadInput, ValuesOutsideTheColourIndicesShowByTheirLowFourBits) {
     write("odd.icn", file);
     // Open, preview the file, OK; over the grid (the preview image is repainted); paint cell
     // (0,4), which holds 0x7FF5, white; Undo; Save the drawing as "copy". Then paint cell
-    // (0,1), which holds 0x0104 and shows red, and its neighbour (0,0).
+    // (0,1), which holds 0x0104 and shows red, and its neighbour (0,0), white.
     const std::string script = click(580, 178, 1, 2, 20) + click(250, 209, 1, 2, 20) + "indices browse.bin\n" +
                                click(365, 241, 1, 2, 20) + at(300, 300, 20) + "indices grid.bin\n" +
                                click(250, 100, 1, 2, 20) + "indices painted.bin\n" + click(580, 206, 1, 2, 20) +
@@ -158,33 +156,27 @@ TEST_F(BadInput, ValuesOutsideTheColourIndicesShowByTheirLowFourBits) {
     EXPECT_TRUE(r.events("sound").empty()) << r.out;
     const Screen browse = screen("browse.bin"), grid = screen("grid.bin");
     const Screen painted = screen("painted.bin"), undone = screen("undone.bin"), red = screen("red.bin");
-    auto square = [](const Screen& s, int r, int c, int colour) {
-        return s.all(161 + 20 * c, 91 + 20 * r, 179 + 20 * c, 109 + 20 * r, colour);
-    };
     for (int rr = 0; rr < 16; ++rr)
         for (int c = 0; c < 16; ++c) {
             SCOPED_TRACE("cell " + std::to_string(rr) + "," + std::to_string(c));
             const int want = odd[rr][c] & 15;
-            EXPECT_EQ(browse.at(357 + c, 215 + rr), want);
-            EXPECT_EQ(grid.at(560 + c, 380 + rr), want);
-            EXPECT_TRUE(square(grid, rr, c, want));
+            EXPECT_EQ(browse.at(layout::open_preview_image.left + c, layout::open_preview_image.top + rr), want);
+            EXPECT_EQ(preview_at(grid, rr, c), want);
+            EXPECT_TRUE(square_is(grid, rr, c, want));
         }
-    // Red squares merge with the grid lines; every line stays whole around the others.
-    for (int k = 0; k <= 16; ++k) {
-        EXPECT_TRUE(grid.all(160, 90 + 20 * k, 480, 90 + 20 * k, 4)) << k;
-        EXPECT_TRUE(grid.all(160 + 20 * k, 90, 160 + 20 * k, 410, 4)) << k;
-    }
+    // Red squares stand between whole lines.
+    EXPECT_TRUE(grid_lines_whole(grid));
     EXPECT_EQ(painted.at(250, 100), 15);
     EXPECT_EQ(undone.at(250, 100), 5);  // 0x7FF5 again
     EXPECT_EQ(bytes("copy.icn"), file);
-    // Painting a red square changes the drawing and the preview, but not the square: its
-    // pixels are of the border colour. Its neighbour fills within the lines.
-    EXPECT_EQ(red.at(560 + 1, 380), 15);
-    EXPECT_TRUE(square(red, 0, 1, 4));
-    EXPECT_EQ(red.at(560, 380), 15);
-    EXPECT_TRUE(square(red, 0, 0, 15));
-    EXPECT_TRUE(square(red, 1, 0, 4));
-    EXPECT_TRUE(square(red, 1, 1, odd[1][1] & 15));
+    // A red square takes the new colour like any other; the neighbours stay as they were.
+    EXPECT_EQ(preview_at(red, 0, 1), 15);
+    EXPECT_TRUE(square_is(red, 0, 1, 15));
+    EXPECT_EQ(preview_at(red, 0, 0), 15);
+    EXPECT_TRUE(square_is(red, 0, 0, 15));
+    EXPECT_TRUE(square_is(red, 1, 0, 4));
+    EXPECT_TRUE(square_is(red, 1, 1, odd[1][1] & 15));
+    EXPECT_TRUE(grid_lines_whole(red));
 }
 
 // 10,000 icon files, and beside them names that are not listed: longer than 12 bytes (also
@@ -201,9 +193,10 @@ TEST_F(BadInput, ACrowdedDirectoryListsTheFirstTwentyFiveValidNamesSorted) {
         return stored(rec);
     };
     auto number_shown = [](const Screen& s) {
-        if (s.at(357 + 15, 215 + 15) != 9) return -1;
+        const layout::Rect& shown = layout::open_preview_image;
+        if (s.at(shown.right, shown.bottom) != 9) return -1;
         int n = 0;
-        for (int c = 0; c < 14; ++c) n |= (s.at(357 + c, 215) == 15 ? 1 : 0) << c;
+        for (int c = 0; c < 14; ++c) n |= (s.at(shown.left + c, shown.top) == 15 ? 1 : 0) << c;
         return n;
     };
     const std::vector<std::string> listed_first = {"0\xE9\xE8.icn", "12345678.icn", "ABC.ICN", "Z.Icn"};
@@ -233,7 +226,7 @@ TEST_F(BadInput, ACrowdedDirectoryListsTheFirstTwentyFiveValidNamesSorted) {
         if (page > 0) script += click(325, 266, 1, 2, 20);
         script += "indices page" + std::to_string(page) + ".bin\n";
         for (int row = 0; row < 7; ++row)
-            script += click(250, 209 + 10 * row, 1, 2, 20) + "indices p" + std::to_string(page) + "r" +
+            script += click(250, layout::open_list_name(row).y + 4, 1, 2, 20) + "indices p" + std::to_string(page) + "r" +
                       std::to_string(row) + ".bin\n";
     }
     script += click(360, 261, 1, 2, 20);
@@ -246,7 +239,7 @@ TEST_F(BadInput, ACrowdedDirectoryListsTheFirstTwentyFiveValidNamesSorted) {
         const Screen s = screen("page" + std::to_string(page) + ".bin");
         for (int row = 0; row < 7; ++row) {
             SCOPED_TRACE("page " + std::to_string(page) + " row " + std::to_string(row));
-            const int y = 205 + 10 * row;
+            const int y = layout::open_list_name(row).y;
             const size_t i = static_cast<size_t>(7 * page + row);
             if (i < names.size())
                 EXPECT_EQ(text_mismatch(s, 210, y, names[i], 15, 0, 9), "");

@@ -6,19 +6,8 @@ namespace {
 
 class GridDrawing : public ReplayTest {};
 
-// Cell (r, c)'s 19 x 19 inside is all colour col.
-bool square_is(const Screen& s, int r, int c, int col) {
-    return s.all(161 + 20 * c, 91 + 20 * r, 179 + 20 * c, 109 + 20 * r, col);
-}
-
 // The four red lines around cell (r, c) are whole.
-bool lines_around(const Screen& s, int r, int c) {
-    const int l = 160 + 20 * c, t = 90 + 20 * r;
-    return s.all(l, t, l + 20, t, 4) && s.all(l, t + 20, l + 20, t + 20, 4) && s.all(l, t, l, t + 20, 4) &&
-           s.all(l + 20, t, l + 20, t + 20, 4);
-}
-
-int preview_at(const Screen& s, int r, int c) { return s.at(560 + c, 380 + r); }
+bool lines_around(const Screen& s, int r, int c) { return s.edge_is(layout::cell_lines(r, c), 4); }
 
 // The 8 x 8 cell of the k-th character of the status text, as 64 colour indices.
 std::vector<int> status_char(const Screen& s, int k) {
@@ -52,15 +41,13 @@ void expect_status(const Screen& s, int n, const std::string& what) {
 }
 
 // Every pixel outside the listed rectangles is the same in both screens.
-struct Rect {
-    int l, t, r, b;
-};
+using layout::Rect;
 void expect_same_except(const Screen& a, const Screen& b, std::initializer_list<Rect> except, const std::string& what) {
     int diffs = 0;
     for (int y = 0; y < 480; ++y)
         for (int x = 0; x < 640; ++x) {
             bool skip = false;
-            for (const Rect& e : except) skip |= x >= e.l && x <= e.r && y >= e.t && y <= e.b;
+            for (const Rect& e : except) skip |= e.contains(x, y);
             if (!skip && a.at(x, y) != b.at(x, y) && ++diffs <= 5)
                 ADD_FAILURE() << what << ": pixel " << x << "," << y << " " << a.at(x, y) << " -> " << b.at(x, y);
         }
@@ -68,10 +55,10 @@ void expect_same_except(const Screen& a, const Screen& b, std::initializer_list<
 }
 
 constexpr Rect kStatus{0, 459, 639, 479};
-constexpr Rect kPreview{560, 380, 575, 395};
+constexpr Rect kPreview = layout::preview_image;
 // The "Undo" tooltip, shown by a press on the Undo tool at (580, 205).
 constexpr Rect kUndoTip{580, 205, 616, 215};
-Rect square(int r, int c) { return {161 + 20 * c, 91 + 20 * r, 179 + 20 * c, 109 + 20 * r}; }
+Rect square(int r, int c) { return layout::cell_inside(r, c); }
 
 // ---------------------------------------------------------------------------------------
 
@@ -83,20 +70,20 @@ TEST_F(GridDrawing, PaintAndClearACell) {
     const Screen start = screen("start.bin"), painted = screen("painted.bin"), cleared = screen("cleared.bin");
 
     // The square's inside takes the drawing colour, its red lines stay, its neighbours stay
-    // black, and the preview shows the cell at (560 + 7, 380 + 5).
+    // black, and the preview shows the cell.
     EXPECT_TRUE(square_is(painted, 5, 7, 15));
     EXPECT_TRUE(lines_around(painted, 5, 7));
     for (auto [nr, nc] : {std::pair{4, 7}, {6, 7}, {5, 6}, {5, 8}}) EXPECT_TRUE(square_is(painted, nr, nc, 0));
     EXPECT_EQ(preview_at(painted, 5, 7), 15);
-    EXPECT_EQ(painted.count(560, 380, 575, 395, 15), 1);
-    EXPECT_EQ(painted.count(560, 380, 575, 395, 0), 255);
+    EXPECT_EQ(painted.count(kPreview, 15), 1);
+    EXPECT_EQ(painted.count(kPreview, 0), 255);
     expect_status(painted, 3, "5,7");
     expect_same_except(start, painted, {square(5, 7), kPreview, kStatus}, "painting");
 
     // The right button clears it again: black inside, lines whole, preview black.
     EXPECT_TRUE(square_is(cleared, 5, 7, 0));
     EXPECT_TRUE(lines_around(cleared, 5, 7));
-    EXPECT_TRUE(cleared.all(560, 380, 575, 395, 0));
+    EXPECT_TRUE(cleared.all(kPreview, 0));
     expect_status(cleared, 3, "5,7");
     expect_same_except(start, cleared, {kStatus}, "clearing");
     // Every hide of the pointer around a fill was paired with a show: the driver's arrow
@@ -125,34 +112,87 @@ TEST_F(GridDrawing, StatusLineShowsRowAndColumn) {
     EXPECT_EQ(status_char(mid, 3), status_char(shrt, 0));
     EXPECT_NE(status_char(mid, 0), status_char(shrt, 0));
     // Nothing in the grid or the preview changed.
-    EXPECT_TRUE(shrt.all(560, 380, 575, 395, 0));
+    EXPECT_TRUE(shrt.all(kPreview, 0));
     EXPECT_TRUE(square_is(lng, 15, 15, 0));
 }
 
-TEST_F(GridDrawing, PressOnAnInnerLineChangesTheCellButNotItsSquare) {
-    // x = 180 is the line between columns 0 and 1: the cell right of it, (0, 1), changes
-    // in the drawing and the preview, but the fill is seeded on red and fills nothing.
-    // y = 110 likewise gives row 1.
-    const Outcome r = run("indices start.bin\n" + click(180, 100, 1, 4, 6) + at(600, 300, 10) + "indices v.bin\n" +
-                          click(170, 110, 1, 4, 6) + at(600, 300, 10) + "indices h.bin\n");
+TEST_F(GridDrawing, PressOnAnInnerLineChangesTheSquareOfTheCellBesideIt) {
+    // A point on an inner line belongs to the cell right of a vertical line and below a
+    // horizontal one. Painting, clearing and Undo there fill that cell's square between
+    // its lines, and the lines stay whole.
+    struct Case {
+        int x, y, row, column;
+    };
+    const Case cases[] = {{layout::grid_line_x(1), cy(0), 0, 1},
+                          {cx(0), layout::grid_line_y(1), 1, 0},
+                          {layout::grid_line_x(2), layout::grid_line_y(2), 2, 2},
+                          {layout::grid_line_x(15), layout::grid_line_y(15), 15, 15}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
+        const std::string away = at(600, 300, 10);
+        const Outcome r = run("indices start.bin\n" + click(c.x, c.y, 1, 4, 6) + away + "indices painted.bin\n" +
+                              click(c.x, c.y, 2, 4, 6) + away + "indices cleared.bin\n" + click(c.x, c.y, 1, 4, 6) +
+                              away + click(580, 205, 1, 2, 10) + "indices undone.bin\n");
+        ASSERT_EQ(r.status, 0) << r.err;
+        const Screen start = screen("start.bin"), painted = screen("painted.bin");
+        const Screen cleared = screen("cleared.bin"), undone = screen("undone.bin");
+        EXPECT_TRUE(square_is(painted, c.row, c.column, 15));
+        EXPECT_TRUE(grid_lines_whole(painted));
+        EXPECT_EQ(preview_at(painted, c.row, c.column), 15);
+        EXPECT_EQ(painted.count(kPreview, 15), 1);
+        expect_same_except(start, painted, {square(c.row, c.column), kPreview, kStatus}, "painting on the line");
+        EXPECT_TRUE(square_is(cleared, c.row, c.column, 0));
+        expect_same_except(start, cleared, {kStatus}, "clearing on the line");
+        // The run of changes began on black: Undo gives the square its black back.
+        EXPECT_TRUE(square_is(undone, c.row, c.column, 0));
+        EXPECT_TRUE(grid_lines_whole(undone));
+    }
+}
+
+TEST_F(GridDrawing, ARedCellShowsItsColourAndTakesEveryLaterOne) {
+    // Red, the colour of the lines, only comes from a file: cells (3, 3) and (3, 4) of
+    // a.icn. Their squares show red between whole lines, and every later change of them
+    // (painting, clearing, Undo, another Open) shows in the square.
+    int16_t red[16][16] = {}, ones[16][16];
+    red[3][3] = red[3][4] = 4;
+    for (auto& row : ones)
+        for (auto& cell : row) cell = 1;
+    write("a.icn", stored(red));
+    write("b.icn", stored(ones));
+    const std::string away = at(600, 300, 10) + click(600, 300, 2, 2, 10);  // and the tooltip removed
+    auto open = [&](int list_row) {
+        return click(580, 178, 1, 2, 10) + click(250, layout::open_list_name(list_row).y + 2, 1, 2, 10) + click(360, 241, 1, 2, 10) + away;
+    };
+    const Outcome r = run(open(0) + "indices opened.bin\n" + click(cx(3), cy(3), 1, 4, 6) + away +
+                          "indices painted.bin\n" + click(cx(3), cy(3), 2, 4, 6) + away + "indices cleared.bin\n" +
+                          click(580, 205, 1, 2, 10) + away + "indices undone.bin\n" + open(1) +
+                          "indices reopened.bin\n" + click(cx(4), cy(3), 1, 4, 6) + away + "indices last.bin\n");
     ASSERT_EQ(r.status, 0) << r.err;
-    const Screen start = screen("start.bin"), v = screen("v.bin"), h = screen("h.bin");
-    EXPECT_EQ(preview_at(v, 0, 1), 15);
-    EXPECT_EQ(v.count(560, 380, 575, 395, 15), 1);
-    expect_status(v, 3, "0,1");
-    expect_same_except(start, v, {kPreview, kStatus}, "press at x 180");
-    EXPECT_EQ(preview_at(h, 1, 0), 15);
-    EXPECT_EQ(preview_at(h, 0, 1), 15);
-    EXPECT_EQ(h.count(560, 380, 575, 395, 15), 2);
-    expect_same_except(start, h, {kPreview, kStatus}, "press at y 110");
-    // The status texts differ: "0,1" then "1,0".
-    EXPECT_EQ(status_char(v, 0), status_char(h, 2));
-    EXPECT_EQ(status_char(v, 2), status_char(h, 0));
+    const Screen opened = screen("opened.bin"), painted = screen("painted.bin"), cleared = screen("cleared.bin");
+    const Screen undone = screen("undone.bin"), reopened = screen("reopened.bin"), last = screen("last.bin");
+    for (const Screen* s : {&opened, &painted, &cleared, &undone, &reopened, &last}) EXPECT_TRUE(grid_lines_whole(*s));
+    EXPECT_TRUE(square_is(opened, 3, 3, 4));
+    EXPECT_TRUE(square_is(opened, 3, 4, 4));
+    EXPECT_TRUE(square_is(opened, 3, 2, 0));
+    EXPECT_TRUE(square_is(painted, 3, 3, 15));
+    EXPECT_TRUE(square_is(painted, 3, 4, 4));
+    EXPECT_TRUE(square_is(painted, 3, 2, 0));
+    EXPECT_TRUE(square_is(cleared, 3, 3, 0));
+    EXPECT_TRUE(square_is(undone, 3, 3, 4));
+    for (int row = 0; row < 16; ++row)
+        for (int column = 0; column < 16; ++column) {
+            EXPECT_TRUE(square_is(reopened, row, column, 1)) << row << "," << column;
+            EXPECT_TRUE(square_is(last, row, column, row == 3 && column == 4 ? 15 : 1)) << row << "," << column;
+        }
+    EXPECT_EQ(preview_at(last, 3, 4), 15);
+    EXPECT_EQ(preview_at(last, 3, 3), 1);
 }
 
 TEST_F(GridDrawing, OuterLinesOfTheGridDoNothing) {
     std::string script = "indices start.bin\n";
-    for (auto [px, py] : {std::pair{160, 100}, {480, 100}, {170, 90}, {170, 410}, {160, 90}, {480, 410}})
+    const Rect& g = layout::grid_lines;
+    for (auto [px, py] :
+         {std::pair{g.left, cy(0)}, {g.right, cy(0)}, {cx(0), g.top}, {cx(0), g.bottom}, {g.left, g.top}, {g.right, g.bottom}})
         script += click(px, py, 1, 4, 6) + click(px, py, 2, 4, 6);
     const Outcome r = run(script + at(600, 300, 10) + "indices after.bin\n");
     ASSERT_EQ(r.status, 0) << r.err;
@@ -256,7 +296,7 @@ TEST_F(GridDrawing, UndoBeforeAnyChangeRefillsTheFirstSquare) {
     expect_same_except(opened, undo, {square(0, 0)}, "undo after open");
     EXPECT_EQ(preview_at(hover, 0, 0), 0);
     EXPECT_EQ(preview_at(hover, 0, 1), 9);
-    EXPECT_EQ(hover.count(560, 380, 575, 395, 9), 255);
+    EXPECT_EQ(hover.count(kPreview, 9), 255);
 }
 
 }  // namespace

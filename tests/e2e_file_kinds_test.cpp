@@ -93,9 +93,9 @@ TEST_F(FileKinds, AListedFileThatBecomesANonFileCannotBeOpened) {
         EXPECT_EQ(r.events("sound"), (std::vector<std::string>{"sound 400", "sound 400"}));
         const Screen clicked = screen("clicked.bin"), after = screen("after.bin");
         EXPECT_EQ(text_mismatch(clicked, 255, 189, "a.icn", 4, 3, 8), "");
-        EXPECT_TRUE(clicked.all(357, 215, 372, 230, 0)) << "the preview";
-        EXPECT_TRUE(after.all(161, 91, 179, 109, 15));
-        EXPECT_EQ(first_difference(screen("before.bin"), after, 160, 90, 480, 410), "");
+        EXPECT_TRUE(clicked.all(layout::open_preview_image, 0)) << "the preview";
+        EXPECT_TRUE(square_is(after, 0, 0, 15));
+        EXPECT_EQ(first_difference(screen("before.bin"), after, layout::grid_lines), "");
     }
 }
 

@@ -29,7 +29,8 @@ std::vector<uint8_t> picture(int k, int16_t (&rec)[16][16]) {
 bool preview_shows(const Screen& s, const int16_t (&rec)[16][16]) {
     for (int r = 0; r < 16; ++r)
         for (int c = 0; c < 16; ++c)
-            if (s.at(357 + c, 215 + r) != rec[r][c]) return false;
+            if (s.at(layout::open_preview_image.left + c, layout::open_preview_image.top + r) != rec[r][c])
+                return false;
     return true;
 }
 
@@ -57,7 +58,7 @@ TEST_F(FileNames, TheListedNamesAreThoseThatOpenAgain) {
     const Screen list = screen("list.bin");
     for (size_t row = 0; row < 7; ++row) {
         SCOPED_TRACE("row " + std::to_string(row));
-        const int y = 205 + 10 * static_cast<int>(row);
+        const int y = layout::open_list_name(static_cast<int>(row)).y;
         if (row < listed.size())
             EXPECT_EQ(text_mismatch(list, 210, y, listed[row], 15, 0, 9), "");
         else
@@ -69,7 +70,7 @@ TEST_F(FileNames, TheListedNamesAreThoseThatOpenAgain) {
     const Screen opened = screen("opened.bin");
     for (int row = 0; row < 16; ++row)
         for (int c = 0; c < 16; ++c)
-            EXPECT_EQ(opened.at(170 + 20 * c, 100 + 20 * row), first[row][c]) << row << "," << c;
+            EXPECT_EQ(opened.at(cx(c), cy(row)), first[row][c]) << row << "," << c;
     EXPECT_TRUE(r.events("sound").empty()) << r.out;
 }
 

@@ -59,7 +59,9 @@ TEST_F(MessageBox, NoPutsBackTheScreenUnderTheBox) {
     // The drawing is there, with the lines, and the box covers it.
     EXPECT_TRUE(before.all(221, 191, 239, 209, 15));
     EXPECT_TRUE(before.all(401, 271, 419, 289, 10));
-    EXPECT_TRUE(before.all(241, 191, 259, 209, 0));
+    EXPECT_TRUE(square_is(before, 6, 5, 0));
+    // The press on the line x = 240 painted the cell right of it.
+    EXPECT_TRUE(square_is(before, 5, 4, 15));
     EXPECT_TRUE(box_open(open));
 
     // The box: the double yellow frame, the cyan title bar with its yellow outline, the texts.
@@ -101,15 +103,11 @@ TEST_F(MessageBox, WithoutMemoryTheBoxOpensAndClosingRepaintsTheGridFromTheDrawi
     EXPECT_TRUE(box_open(open));
     EXPECT_EQ(text_mismatch(open, 210, 210, "Are you sure you want", 3, 0, 8), "");
     EXPECT_EQ(text_mismatch(open, 270, 260, "[Y]  [N]", 15, 0, 8), "");
-    // Closing paints the covered part of the grid from the drawing: the same as before,
-    // except cell (5,4), which now shows its white.
-    EXPECT_TRUE(after.all(241, 191, 259, 209, 15));
-    EXPECT_TRUE(after.all(240, 190, 260, 190, 4));
-    EXPECT_TRUE(after.all(240, 190, 240, 210, 4));
-    Screen expected = before;
-    for (int yy = 191; yy <= 209; ++yy)
-        for (int xx = 241; xx <= 259; ++xx) expected.px[static_cast<size_t>(yy) * 640 + static_cast<size_t>(xx)] = 15;
-    EXPECT_EQ(first_difference(expected, after), "");
+    // Closing paints the covered part of the grid from the drawing, lines and squares:
+    // the screen is as before the box opened.
+    EXPECT_TRUE(square_is(after, 5, 4, 15));
+    EXPECT_TRUE(after.edge_is(layout::cell_lines(5, 4), 4));
+    EXPECT_EQ(first_difference(before, after), "");
     // The next box has its memory again.
     EXPECT_TRUE(box_open(screen("again.bin")));
 }

@@ -19,25 +19,16 @@ bool box_open(const Screen& s) { return s.at(300, 192) == 3 && s.at(300, 184) ==
 
 // Cell (r, c) of the grid shows colour c_ inside its red lines.
 ::testing::AssertionResult cell_is(const Screen& s, int r, int c, int colour) {
-    const int left = 161 + 20 * c, top = 91 + 20 * r;
-    const int n = s.count(left, top, left + 18, top + 18, colour);
+    const int n = s.count(layout::cell_inside(r, c), colour);
     if (n == 19 * 19) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "cell " << r << "," << c << " has " << n << " of 361 pixels in colour "
-                                         << colour << " (the middle is " << s.at(left + 9, top + 9) << ")";
-}
-
-void set(Screen& s, int left, int top, int right, int bottom, int colour) {
-    for (int yy = top; yy <= bottom; ++yy)
-        for (int xx = left; xx <= right; ++xx) s.px[static_cast<size_t>(yy) * 640 + static_cast<size_t>(xx)] = uint8_t(colour);
+                                         << colour << " (the middle is " << s.at(cx(c), cy(r)) << ")";
 }
 
 // The swatch: inside in colour inside, the outline in colour outline.
 void expect_swatch(const Screen& s, int inside, int outline) {
-    EXPECT_TRUE(s.all(551, 230, 586, 259, inside)) << "swatch at (570,245): " << s.at(570, 245);
-    EXPECT_TRUE(s.all(550, 229, 587, 229, outline));
-    EXPECT_TRUE(s.all(550, 260, 587, 260, outline));
-    EXPECT_TRUE(s.all(550, 229, 550, 260, outline));
-    EXPECT_TRUE(s.all(587, 229, 587, 260, outline));
+    EXPECT_TRUE(s.all(layout::swatch.inner(), inside)) << "swatch at (570,245): " << s.at(570, 245);
+    EXPECT_TRUE(s.edge_is(layout::swatch, outline));
 }
 
 TEST_F(NewDrawing, NoLeavesTheScreenTheDrawingTheColourAndTheUndoRecord) {
@@ -82,20 +73,20 @@ TEST_F(NewDrawing, YesBringsBackTheStartUpScreenWithTheColourAndTheUndoRecord) {
     // the start-up's yellow outline.
     expect_swatch(restart, 12, 14);
     Screen expected = fresh;
-    set(expected, 551, 230, 586, 259, 12);
+    expected.fill(layout::swatch.inner(), 12);
     EXPECT_EQ(first_difference(expected, restart), "");
     // Undo right after the restart gives the recorded cell its colour on the screen; no
     // tooltip appears over Undo (the one shown at the restart still counts as shown).
     Screen undone = restart;
-    set(undone, 221, 131, 239, 149, 15);
+    undone.fill(layout::cell_inside(2, 3), 15);
     EXPECT_EQ(first_difference(undone, screen("undo.bin")), "");
     // The drawing holds the undone cell and the newly painted one, and nothing else: the
     // preview shows them on the pass over the grid.
     const Screen paint = screen("paint.bin");
     EXPECT_TRUE(cell_is(paint, 13, 12, 12));
-    EXPECT_EQ(paint.at(560 + 3, 380 + 2), 15);
-    EXPECT_EQ(paint.at(560 + 12, 380 + 13), 12);
-    EXPECT_EQ(paint.count(560, 380, 575, 395, 0), 254);
+    EXPECT_EQ(preview_at(paint, 2, 3), 15);
+    EXPECT_EQ(preview_at(paint, 13, 12), 12);
+    EXPECT_EQ(paint.count(layout::preview_image, 0), 254);
 }
 
 TEST_F(NewDrawing, YesWithTheButtonStillHeldPaintsTheCellUnderItOnlyWhenPressedAgain) {
@@ -129,10 +120,11 @@ TEST_F(NewDrawing, ATooltipShownAtTheRestartStillCountsAsShown) {
     EXPECT_EQ(hover.count(597, 205, 616, 215, 3), 0);
     // The right press puts back what was saved under the old tooltip before the restart:
     // the swatch's white right edge there, yellow below it.
-    EXPECT_TRUE(removed.all(587, 230, 587, 240, 15));
-    EXPECT_TRUE(removed.all(587, 241, 587, 260, 14));
+    const int right = layout::swatch.right;
+    EXPECT_TRUE(removed.all(right, layout::swatch.top + 1, right, 240, 15));
+    EXPECT_TRUE(removed.all(right, 241, right, layout::swatch.bottom, 14));
     Screen expected = hover;
-    set(expected, 587, 230, 587, 240, 15);
+    expected.fill({right, layout::swatch.top + 1, right, 240}, 15);
     EXPECT_EQ(first_difference(expected, removed), "");
     // Only now does a tooltip appear again: the "Undo" box from (580,205) to (616,215), and
     // nothing else changes.
@@ -169,7 +161,8 @@ TEST_F(NewDrawing, RepeatedRestartsTakeNoMoreMemory) {
     const Screen s = screen("end.bin");
     EXPECT_FALSE(box_open(s));
     EXPECT_TRUE(cell_is(s, 8, 6, 0));
-    EXPECT_TRUE(s.all(160, 250, 480, 250, 4));
+    const int line_y = layout::grid_line_y(8);
+    EXPECT_TRUE(s.all(layout::grid_lines.left, line_y, layout::grid_lines.right, line_y, 4));
 }
 
 TEST_F(ColorPicker, APressInTheGridChoosesTheColourOfItsCell) {
@@ -184,7 +177,7 @@ TEST_F(ColorPicker, APressInTheGridChoosesTheColourOfItsCell) {
     int k = 0;
     for (const Case& c : cases) {
         script += click(552, 255, 1, 2, 20) + click(c.x, c.y, 1, 2, 20) + "indices choice" + std::to_string(k) +
-                  ".bin\n" + click(170 + 20 * k, 380, 1, 2, 20);
+                  ".bin\n" + click(cx(k), cy(14), 1, 2, 20);
         ++k;
     }
     const Outcome r = run(script + "indices cells.bin\n");
@@ -215,10 +208,17 @@ TEST_F(ColorPicker, ShowsFourteenColoursAndWaitsForALeftPressInTheGrid) {
     const int colours[2][7] = {{1, 2, 3, 5, 6, 7, 8}, {9, 10, 11, 12, 13, 14, 15}};
     for (int row = 0; row < 2; ++row)
         for (int c = 0; c < 7; ++c)
-            EXPECT_TRUE(open.all(211 + 25 * c, 211 + 25 * row, 234 + 25 * c, 234 + 25 * row, colours[row][c]))
+            EXPECT_TRUE(open.all(layout::color_cell_lines(row, c).inner(), colours[row][c]))
                 << "row " << row << " column " << c;
-    for (int yy : {210, 235, 260}) EXPECT_TRUE(open.all(210, yy, 385, yy, 15)) << yy;
-    for (int c = 0; c <= 7; ++c) EXPECT_TRUE(open.all(210 + 25 * c, 210, 210 + 25 * c, 260, 15)) << c;
+    const layout::Rect& cells = layout::color_cells;
+    for (int k = 0; k <= 2; ++k) {
+        const int yy = cells.top + layout::color_cell * k;
+        EXPECT_TRUE(open.all(cells.left, yy, cells.right, yy, 15)) << yy;
+    }
+    for (int c = 0; c <= 7; ++c) {
+        const int xx = cells.left + layout::color_cell * c;
+        EXPECT_TRUE(open.all(xx, cells.top, xx, cells.bottom, 15)) << c;
+    }
     // No text lines: the body outside the grid is black.
     EXPECT_TRUE(open.all(201, 201, 399, 209, 0));
     EXPECT_TRUE(open.all(201, 261, 399, 274, 0));
@@ -244,11 +244,8 @@ TEST_F(ColorPicker, RemovingTheColorTooltipAfterwardsLeavesTheSwatchInTheNewColo
     // Its removal puts back the tool panel around the swatch and keeps the new swatch.
     expect_swatch(removed, 12, 15);
     Screen expected = before;
-    set(expected, 551, 230, 586, 259, 12);
-    set(expected, 550, 229, 587, 229, 15);
-    set(expected, 550, 260, 587, 260, 15);
-    set(expected, 550, 229, 550, 260, 15);
-    set(expected, 587, 229, 587, 260, 15);
+    expected.fill(layout::swatch.inner(), 12);
+    expected.fill_edge(layout::swatch, 15);
     EXPECT_EQ(first_difference(expected, removed), "");
 }
 

@@ -47,18 +47,19 @@ const std::string kUp = click(325, 214, 1, 2, 20);
 const std::string kDown = click(325, 266, 1, 2, 20);
 const std::string kOk = click(365, 241, 1, 2, 20);
 const std::string kCancel = click(360, 261, 1, 2, 20);
-std::string row(int r) { return click(250, 209 + 10 * r, 1, 2, 20); }
+std::string row(int r) { return click(250, layout::open_list_name(r).y + 4, 1, 2, 20); }
 
 bool box_open(const Screen& s) { return s.at(300, 192) == 3 && s.at(300, 184) == 14; }
 
 // The list shows exactly these names from row 0 on, white on black, and nothing below them.
 void expect_rows(const Screen& s, const std::vector<std::string>& names) {
     for (size_t r = 0; r < 7; ++r) {
-        const int y = 205 + 10 * static_cast<int>(r);
+        const layout::Point at = layout::open_list_name(static_cast<int>(r));
+        const int y = at.y;
         SCOPED_TRACE("row " + std::to_string(r));
         if (r < names.size()) {
-            EXPECT_EQ(text_mismatch(s, 210, y, names[r], 15, 0, 9), "");
-            EXPECT_EQ(s.count(210 + 9 * static_cast<int>(names[r].size()), y, 316, y + 7, 15), 0);
+            EXPECT_EQ(text_mismatch(s, at.x, y, names[r], 15, 0, 9), "");
+            EXPECT_EQ(s.count(at.x + 9 * static_cast<int>(names[r].size()), y, layout::open_list.right, y + 7, 15), 0);
         } else {
             EXPECT_EQ(s.count(208, y, 316, y + 7, 15), 0);
         }
@@ -75,7 +76,8 @@ void expect_title(const Screen& s, const std::string& name) {
 void expect_preview(const Screen& s, const Record& rec) {
     int wrong = 0;
     for (int r = 0; r < 16; ++r)
-        for (int c = 0; c < 16; ++c) wrong += s.at(357 + c, 215 + r) != rec[r][c];
+        for (int c = 0; c < 16; ++c)
+            wrong += s.at(layout::open_preview_image.left + c, layout::open_preview_image.top + r) != rec[r][c];
     EXPECT_EQ(wrong, 0) << "preview pixels differing from the record";
 }
 
@@ -91,16 +93,7 @@ void expect_thumb(const Screen& s, Thumb t) {
 }
 
 void expect_frame(const Screen& s, int r, int colour) {
-    const int top = 203 + 10 * r;
-    EXPECT_TRUE(s.all(207, top, 316, top, colour)) << "row " << r;
-    EXPECT_TRUE(s.all(207, top + 10, 316, top + 10, colour)) << "row " << r;
-    EXPECT_TRUE(s.all(207, top, 207, top + 10, colour)) << "row " << r;
-    EXPECT_TRUE(s.all(316, top, 316, top + 10, colour)) << "row " << r;
-}
-
-// Cell (r, c) of the drawing grid shows colour inside its red lines.
-bool cell_is(const Screen& s, int r, int c, int colour) {
-    return s.all(161 + 20 * c, 91 + 20 * r, 179 + 20 * c, 109 + 20 * r, colour);
+    EXPECT_TRUE(s.edge_is(layout::open_list_highlight(r), colour)) << "row " << r;
 }
 
 std::vector<std::string> sounds(const Outcome& r) { return r.events("sound"); }
@@ -212,7 +205,7 @@ TEST_F(OpenDialog, ThirtyFilesListTheFirstTwentyFive) {
     // OK opens the last name clicked.
     const Screen loaded = screen("loaded.bin");
     for (int rr = 0; rr < 16; ++rr)
-        for (int c = 0; c < 16; ++c) EXPECT_TRUE(cell_is(loaded, rr, c, picture(24)[rr][c])) << rr << "," << c;
+        for (int c = 0; c < 16; ++c) EXPECT_TRUE(square_is(loaded, rr, c, picture(24)[rr][c])) << rr << "," << c;
 }
 
 TEST_F(OpenDialog, AClickHighlightsItsRowNamesItOnTheTitleBarAndPreviewsIt) {
@@ -259,7 +252,7 @@ TEST_F(OpenDialog, TheListsEdgesDecideWhichRowAPressSelects) {
     }
 }
 
-TEST_F(OpenDialog, OkLoadsTheFileIntoTheGridAndRedCellsMergeWithTheLines) {
+TEST_F(OpenDialog, OkLoadsTheFileIntoTheGridAndRedCellsShowBetweenTheLines) {
     // Each cell in the colour of its column: column 4 is red.
     icon("cols.icn", record([](int, int c) { return c; }));
     icon("ones.icn", record([](int, int) { return 1; }));
@@ -270,17 +263,16 @@ TEST_F(OpenDialog, OkLoadsTheFileIntoTheGridAndRedCellsMergeWithTheLines) {
     const Screen cols = screen("cols.bin"), ones = screen("ones.bin");
     EXPECT_FALSE(box_open(cols));
     for (int rr = 0; rr < 16; ++rr)
-        for (int c = 0; c < 16; ++c) EXPECT_TRUE(cell_is(cols, rr, c, c)) << rr << "," << c;
-    // Column 4 and its lines are one red block; the lines elsewhere are whole.
-    EXPECT_TRUE(cols.all(240, 90, 260, 410, 4));
-    for (int k = 0; k <= 16; ++k) EXPECT_TRUE(cols.all(160, 90 + 20 * k, 480, 90 + 20 * k, 4)) << k;
-    // A later Open cannot refill a red square: its pixels have the border colour. The
-    // neighbours stay bounded.
+        for (int c = 0; c < 16; ++c) EXPECT_TRUE(square_is(cols, rr, c, c)) << rr << "," << c;
+    // Column 4 is red between whole lines.
+    EXPECT_TRUE(grid_lines_whole(cols));
+    // A later Open refills every square, the red ones too.
     for (int rr = 0; rr < 16; ++rr)
-        for (int c = 0; c < 16; ++c) EXPECT_TRUE(cell_is(ones, rr, c, c == 4 ? 4 : 1)) << rr << "," << c;
+        for (int c = 0; c < 16; ++c) EXPECT_TRUE(square_is(ones, rr, c, 1)) << rr << "," << c;
+    EXPECT_TRUE(grid_lines_whole(ones));
     // The drawing itself holds the new picture: the preview shows it on the next grid pass.
     const Screen p = screen("preview.bin");
-    EXPECT_TRUE(p.all(560, 380, 575, 395, 1));
+    EXPECT_TRUE(p.all(layout::preview_image, 1));
 }
 
 TEST_F(OpenDialog, CancelChangesNothingAndSoundsNothing) {
@@ -314,14 +306,14 @@ TEST_F(OpenDialog, UnopenableAndShortFilesSoundTheirTones) {
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(sounds(r), (std::vector<std::string>{"sound 400", "sound 900", "sound 900", "sound 900"}));
     const Screen painted = screen("painted.bin");
-    EXPECT_EQ(first_difference(painted, screen("none.bin"), 160, 90, 480, 410), "");
+    EXPECT_EQ(first_difference(painted, screen("none.bin"), layout::grid_lines), "");
     expect_preview(screen("mixed.bin"), short_on_full);
     expect_preview(screen("fresh.bin"), short_on_empty);
     const Screen loaded = screen("loaded.bin");
     for (int rr = 0; rr < 16; ++rr)
         for (int c = 0; c < 16; ++c) {
             const int want = 16 * rr + c < 50 ? 9 : (rr == 10 && c == 0) || (rr == 15 && c == 15) ? 15 : 0;
-            EXPECT_TRUE(cell_is(loaded, rr, c, want)) << rr << "," << c;
+            EXPECT_TRUE(square_is(loaded, rr, c, want)) << rr << "," << c;
         }
 }
 
@@ -339,8 +331,8 @@ TEST_F(OpenDialog, AFileThatVanishesAfterTheListingCannotBeOpened) {
     const Screen clicked = screen("clicked.bin"), after = screen("after.bin");
     expect_title(clicked, "gone.icn");
     expect_preview(clicked, record([](int, int) { return 6; }));
-    EXPECT_TRUE(cell_is(after, 0, 0, 15));
-    EXPECT_TRUE(cell_is(after, 0, 1, 0));
+    EXPECT_TRUE(square_is(after, 0, 0, 15));
+    EXPECT_TRUE(square_is(after, 0, 1, 0));
 }
 
 }  // namespace

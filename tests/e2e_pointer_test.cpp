@@ -107,8 +107,8 @@ TEST_F(PointerShape, ApplyShowsTheMessageBeepsAndWaitsForAKey) {
     // Nothing reacted to the buttons while the key was awaited, nor after it, the buttons
     // being up by then; the message stays after the key.
     for (const Screen* s : {&wait, &after}) {
-        EXPECT_TRUE(s->all(201, 131, 219, 149, 0));
-        EXPECT_EQ(s->at(560 + 2, 380 + 2), 0);
+        EXPECT_TRUE(square_is(*s, 2, 2, 0));
+        EXPECT_EQ(preview_at(*s, 2, 2), 0);
         EXPECT_EQ(s->at(kApplyX, kApplyY), 3) << "the Apply tooltip's corner";
         EXPECT_EQ(std::vector<uint8_t>(s->px.begin() + 459 * 640, s->px.begin() + 477 * 640),
                   std::vector<uint8_t>(beep.px.begin() + 459 * 640, beep.px.begin() + 477 * 640));

@@ -54,57 +54,60 @@ private:
 // Screen rectangles (inclusive) that the scripts aim at, with how often.
 struct Target {
     const char* name;
-    int x1, y1, x2, y2;
+    layout::Rect place;
     int weight;
 };
 
 const Target kTargets[] = {
     // The main loop's hit map.
-    {"File label", 6, 24, 45, 34, 6},
-    {"Options label", 59, 24, 117, 34, 6},
-    {"Help label", 128, 26, 160, 34, 2},
-    {"Default tool", 542, 138, 563, 160, 4},
-    {"Apply tool", 563, 140, 590, 157, 4},
-    {"Save tool", 545, 169, 561, 187, 5},
-    {"Open tool", 572, 171, 589, 185, 6},
-    {"New tool", 547, 199, 560, 215, 3},
-    {"Undo tool", 571, 198, 590, 215, 4},
-    {"Colour swatch", 550, 229, 587, 260, 4},
-    {"Close box", 627, 6, 635, 14, 1},
-    {"Window boxes", 599, 5, 622, 15, 1},
-    {"Emblem", 3, 3, 17, 17, 1},
-    {"Title bar", 0, 0, 639, 20, 1},
-    {"Tool panel", 540, 120, 596, 268, 2},
-    {"Preview", 540, 355, 596, 406, 1},
-    {"Status line", 3, 459, 636, 476, 1},
+    {"File label", layout::file_label_press, 6},
+    {"Options label", layout::options_label_press, 6},
+    {"Help label", layout::help_label_press, 2},
+    {"Default tool", layout::default_tool, 4},
+    {"Apply tool", layout::apply_tool, 4},
+    {"Save tool", layout::save_tool, 5},
+    {"Open tool", layout::open_tool, 6},
+    {"New tool", layout::new_tool, 3},
+    {"Undo tool", layout::undo_tool, 4},
+    {"Colour swatch", layout::swatch, 4},
+    {"Close box", layout::close_box_press, 1},
+    {"Window boxes", {layout::minimise_box.left, layout::minimise_box.top, layout::maximise_box.right,
+                      layout::maximise_box.bottom}, 1},
+    {"Emblem", {layout::emblem_centre.x - layout::emblem_radius, layout::emblem_centre.y - layout::emblem_radius,
+                layout::emblem_centre.x + layout::emblem_radius, layout::emblem_centre.y + layout::emblem_radius}, 1},
+    {"Title bar", layout::title_bar, 1},
+    {"Tool panel", layout::tools_frame, 2},
+    {"Preview", {layout::preview_caption.left, layout::preview_caption.top, layout::preview_frame.right,
+                 layout::preview_frame.bottom}, 1},
+    {"Status line", layout::status_frame, 1},
     // The drawing grid, its outer lines included.
-    {"Grid", 160, 90, 480, 410, 14},
+    {"Grid", layout::grid_lines, 14},
     // The File menu and the Options menu.
-    {"File New", 10, 44, 42, 53, 3},
-    {"File Open", 9, 58, 44, 69, 5},
-    {"File Save", 10, 72, 43, 83, 4},
-    {"File Exit", 4, 86, 60, 101, 1},
-    {"File menu area", 0, 0, 59, 104, 2},
-    {"Options Arrow", 62, 44, 101, 53, 3},
-    {"Options Apply", 62, 58, 101, 69, 3},
-    {"Options Undo", 62, 72, 93, 83, 3},
-    {"Options Color", 62, 86, 103, 101, 3},
-    {"Options menu area", 61, 0, 116, 104, 2},
+    {"File New", layout::file_pull_down.items[0], 3},
+    {"File Open", layout::file_pull_down.items[1], 5},
+    {"File Save", layout::file_pull_down.items[2], 4},
+    {"File Exit", layout::file_pull_down.items[3], 1},
+    {"File menu area", layout::file_pull_down.stays_open, 2},
+    {"Options Arrow", layout::options_pull_down.items[0], 3},
+    {"Options Apply", layout::options_pull_down.items[1], 3},
+    {"Options Undo", layout::options_pull_down.items[2], 3},
+    {"Options Color", layout::options_pull_down.items[3], 3},
+    {"Options menu area", layout::options_pull_down.stays_open, 2},
     // The message box and its confirmation.
-    {"Message box", 197, 182, 407, 279, 2},
-    {"[Y]", 272, 258, 291, 267, 4},
-    {"[N]", 312, 259, 331, 266, 7},
+    {"Message box", layout::box_saved, 2},
+    {"[Y]", layout::yes_button, 4},
+    {"[N]", layout::no_button, 7},
     // The colour picker.
-    {"Colour cells", 210, 210, 385, 260, 6},
+    {"Colour cells", layout::color_cells, 6},
     // The Save dialog.
-    {"Save OK", 242, 258, 277, 268, 6},
-    {"Save CANCEL", 295, 258, 357, 268, 5},
+    {"Save OK", layout::save_ok, 6},
+    {"Save CANCEL", layout::save_cancel, 5},
     // The Open dialog.
-    {"Open OK", 350, 238, 380, 245, 6},
-    {"Open CANCEL", 336, 258, 396, 265, 5},
-    {"Open up", 320, 210, 330, 217, 4},
-    {"Open down", 320, 263, 330, 270, 5},
-    {"Open list", 208, 204, 316, 272, 8},
+    {"Open OK", layout::open_ok, 6},
+    {"Open CANCEL", layout::open_cancel, 5},
+    {"Open up", layout::scroll_up, 4},
+    {"Open down", layout::scroll_down, 5},
+    {"Open list", layout::open_list, 8},
 };
 
 struct Point {
@@ -115,7 +118,8 @@ Point in_target(Rng& g, const Target& t) {
     // Often an edge or a corner, where neighbouring rectangles meet; now and then one
     // pixel outside.
     const int grow = g.percent(10) ? 1 : 0;
-    const long long x1 = t.x1 - grow, y1 = t.y1 - grow, x2 = t.x2 + grow, y2 = t.y2 + grow;
+    const long long x1 = t.place.left - grow, y1 = t.place.top - grow;
+    const long long x2 = t.place.right + grow, y2 = t.place.bottom + grow;
     Point p{g.in(x1, x2), g.in(y1, y2)};
     if (g.percent(25)) p.x = g.percent(50) ? x1 : x2;
     if (g.percent(25)) p.y = g.percent(50) ? y1 : y2;

@@ -16,19 +16,7 @@ class ReleaseBeforePainting : public ReplayTest {};
 // held for ten polls.
 std::string press_and_hold(int x, int y) { return at(x, y, 4) + press(x, y, 1, 20); }
 
-bool cell_is(const Screen& s, int r, int c, int colour) {
-    return s.all(161 + 20 * c, 91 + 20 * r, 179 + 20 * c, 109 + 20 * r, colour);
-}
-
-int preview_of(const Screen& s, int r, int c) { return s.at(560 + c, 380 + r); }
-
 std::string status_of(int r, int c) { return std::to_string(r) + "," + std::to_string(c); }
-
-void fill_cell(Screen& s, int r, int c, int colour) {
-    for (int yy = 91 + 20 * r; yy <= 109 + 20 * r; ++yy)
-        for (int xx = 161 + 20 * c; xx <= 179 + 20 * c; ++xx)
-            s.px[static_cast<size_t>(yy) * 640 + static_cast<size_t>(xx)] = static_cast<uint8_t>(colour);
-}
 
 struct Way {
     const char* name;
@@ -70,7 +58,7 @@ TEST_F(ReleaseBeforePainting, EveryWayBackToTheMainLoop) {
     };
     for (const Way& w : ways) {
         SCOPED_TRACE(w.name);
-        const int r = (w.y - 90) / 20, c = (w.x - 160) / 20;
+        const int r = layout::cell_row(w.y), c = layout::cell_column(w.x);
         // Cell (0,0) painted first, then the pointer away from the grid and the tools.
         const std::string script = click(cx(0), cy(0), 1, 2, 20) + at(100, 440, 10) + w.open + w.close_and_hold +
                                    "indices held.bin\n" +
@@ -89,18 +77,18 @@ TEST_F(ReleaseBeforePainting, EveryWayBackToTheMainLoop) {
         EXPECT_EQ(held.at(300, 3), 3) << "the title bar";
         EXPECT_TRUE(held.all(10, 39, 110, 103, 0)) << "the menus' place";
 
-        EXPECT_TRUE(cell_is(held, r, c, w.held_colour));
-        EXPECT_EQ(preview_of(held, r, c), w.held_colour);
+        EXPECT_TRUE(square_is(held, r, c, w.held_colour));
+        EXPECT_EQ(preview_at(held, r, c), w.held_colour);
         EXPECT_EQ(text_mismatch(held, 5, 464, status_of(r, c), 3, 0, 8), "");
         // The status line follows the pointer; nothing is painted on the way.
-        EXPECT_EQ(first_difference(held, moved, 160, 90, 480, 410), "");
+        EXPECT_EQ(first_difference(held, moved, layout::grid_lines), "");
         EXPECT_EQ(text_mismatch(moved, 5, 464, status_of(r, c + 1), 3, 0, 8), "");
         // Pressed again after a release, the press paints its cell, and only that.
         Screen expected = held;
-        fill_cell(expected, r, c + 1, w.paint_colour);
-        EXPECT_EQ(first_difference(expected, again, 160, 90, 480, 410), "");
-        EXPECT_EQ(preview_of(again, r, c + 1), w.paint_colour);
-        EXPECT_EQ(preview_of(again, r, c), w.held_colour);
+        expected.fill(layout::cell_inside(r, c + 1), w.paint_colour);
+        EXPECT_EQ(first_difference(expected, again, layout::grid_lines), "");
+        EXPECT_EQ(preview_at(again, r, c + 1), w.paint_colour);
+        EXPECT_EQ(preview_at(again, r, c), w.held_colour);
     }
 }
 

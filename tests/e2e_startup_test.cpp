@@ -60,15 +60,12 @@ TEST_F(Startup, DrawsTheScreenFrame) {
     // The status line is not drawn until the first message.
     EXPECT_TRUE(s.all(1, 459, 638, 478, 0));
     // The drawing grid: red lines, black cells.
-    for (int k = 0; k <= 16; ++k) {
-        EXPECT_TRUE(s.all(160, 90 + 20 * k, 480, 90 + 20 * k, 4)) << k;
-        EXPECT_TRUE(s.all(160 + 20 * k, 90, 160 + 20 * k, 410, 4)) << k;
-    }
-    EXPECT_TRUE(s.all(161, 91, 179, 109, 0));
-    EXPECT_TRUE(s.all(461, 391, 479, 409, 0));
+    EXPECT_TRUE(grid_lines_whole(s));
+    for (int row = 0; row < 16; ++row)
+        for (int column = 0; column < 16; ++column) EXPECT_TRUE(square_is(s, row, column, 0)) << row << "," << column;
     // The colour swatch, white inside a yellow outline.
-    EXPECT_TRUE(s.all(551, 230, 586, 259, 15));
-    EXPECT_TRUE(s.all(550, 229, 587, 229, 14));
+    EXPECT_TRUE(s.all(layout::swatch.inner(), 15));
+    EXPECT_TRUE(s.edge_is(layout::swatch, 14));
 }
 
 TEST_F(Startup, PointerStaysWithinRangeAndMiddleButtonIsIgnored) {

@@ -13,9 +13,6 @@ class ToolPanelIcons : public ReplayTest {};
 
 using Record = int16_t[16][16];
 
-// Where the icons of records 1 to 6 stand.
-constexpr int kOrigin[6][2] = {{550, 143}, {575, 142}, {546, 172}, {575, 170}, {547, 200}, {575, 198}};
-
 // Six different pictures; every colour appears, 10 and 13 among them, so the stored form
 // holds 0x0D 0x0A pairs and lone 0x0D bytes.
 void picture(int k, Record& rec) {
@@ -44,7 +41,8 @@ void expect_panel(const Screen& s, const std::vector<const Record*>& icons) {
     auto set = [&](int x, int y, int c) { want[static_cast<size_t>((y - 120) * 57 + (x - 540))] = c; };
     for (size_t k = 0; k < icons.size(); ++k)
         for (int r = 0; r < 16; ++r)
-            for (int c = 0; c < 16; ++c) set(kOrigin[k][0] + c, kOrigin[k][1] + r, (*icons[k])[r][c] & 15);
+            for (int c = 0; c < 16; ++c)
+                set(layout::tool_icons[k].x + c, layout::tool_icons[k].y + r, (*icons[k])[r][c] & 15);
     for (int x = 540; x <= 596; ++x) {
         for (int y : {120, 135, 164, 193, 222, 268}) set(x, y, 14);
     }
@@ -53,8 +51,9 @@ void expect_panel(const Screen& s, const std::vector<const Record*>& icons) {
         set(596, y, 14);
     }
     for (int y = 135; y <= 222; ++y) set(568, y, 14);
-    for (int y = 229; y <= 260; ++y)
-        for (int x = 550; x <= 587; ++x) set(x, y, (x == 550 || x == 587 || y == 229 || y == 260) ? 14 : 15);
+    const layout::Rect& sw = layout::swatch;
+    for (int y = sw.top; y <= sw.bottom; ++y)
+        for (int x = sw.left; x <= sw.right; ++x) set(x, y, sw.inner().contains(x, y) ? 15 : 14);
     int wrong = 0;
     for (int y = 120; y <= 268; ++y)
         for (int x = 540; x <= 596; ++x) {
@@ -120,7 +119,7 @@ TEST_P(ToolPanelRead, ShowsTheRecordsAndSoundsTheMissingOnes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(CurDat, ToolPanelRead, ::testing::ValuesIn(kPanelCases),
-                         [](const ::testing::TestParamInfo<PanelCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<PanelCase>& test) { return std::string(test.param.name); });
 
 TEST_F(ToolPanelIcons, WithoutCurDatThePanelStillWorks) {
     fs::remove(dir / "cur.dat");
@@ -230,15 +229,16 @@ TEST_F(ToolPanelIcons, RestartRebuildsTheDefaultPointerWithTheDrawingColour) {
     EXPECT_EQ(r.events("cursor"), (std::vector<std::string>{cursor_line(before), cursor_line(after)}));
     // The icons look the same after the restart; the swatch shows colour 14.
     const Screen s = screen("s.bin");
-    EXPECT_EQ(s.at(550, 143), 14);
-    EXPECT_EQ(s.at(551, 143), 15);
-    EXPECT_TRUE(s.all(551, 230, 586, 259, 14));
+    EXPECT_EQ(s.at(layout::tool_icons[0].x, layout::tool_icons[0].y), 14);
+    EXPECT_EQ(s.at(layout::tool_icons[0].x + 1, layout::tool_icons[0].y), 15);
+    EXPECT_TRUE(s.all(layout::swatch.inner(), 14));
     Record rec[6];
     for (int k = 1; k < 6; ++k) picture(k, rec[k]);
     for (int k = 1; k < 6; ++k)
         for (int row = 0; row < 16; ++row)
             for (int c = 0; c < 16; ++c)
-                ASSERT_EQ(s.at(kOrigin[k][0] + c, kOrigin[k][1] + row), rec[k][row][c]) << k << " " << row << "," << c;
+                ASSERT_EQ(s.at(layout::tool_icons[k].x + c, layout::tool_icons[k].y + row), rec[k][row][c])
+                    << k << " " << row << "," << c;
 }
 
 }  // namespace

@@ -127,8 +127,9 @@ TEST_F(ToolTips, ScreenUnderTheTooltipComesBackExactly) {
     ASSERT_EQ(r.status, 0) << r.err;
     const Screen start = screen("start.bin"), color = screen("color.bin"), after = screen("after.bin");
     expect_tooltip(color, start, 565, 250, 5, "Color");
-    EXPECT_TRUE(after.all(566, 251, 586, 259, 15));
-    EXPECT_TRUE(after.all(565, 260, 587, 260, 14));
+    const layout::Rect& swatch = layout::swatch;
+    EXPECT_TRUE(after.all(566, 251, swatch.right - 1, swatch.bottom - 1, 15));
+    EXPECT_TRUE(after.all(565, swatch.bottom, swatch.right, swatch.bottom, 14));
     EXPECT_TRUE(after.all(596, 250, 596, 260, 14));
     EXPECT_TRUE(after.all(597, 250, 611, 260, 0));
     EXPECT_EQ(after.px, start.px);

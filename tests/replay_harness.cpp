@@ -33,6 +33,33 @@ int Screen::count(int left, int top, int right, int bottom, int c) const {
     return n;
 }
 
+bool grid_lines_whole(const Screen& s) {
+    const layout::Rect& g = layout::grid_lines;
+    for (int k = 0; k <= layout::grid_cells; ++k) {
+        if (!s.all(g.left, layout::grid_line_y(k), g.right, layout::grid_line_y(k), 4)) return false;
+        if (!s.all(layout::grid_line_x(k), g.top, layout::grid_line_x(k), g.bottom, 4)) return false;
+    }
+    return true;
+}
+
+bool Screen::edge_is(const layout::Rect& r, int c) const {
+    return all(r.left, r.top, r.right, r.top, c) && all(r.left, r.bottom, r.right, r.bottom, c) &&
+           all(r.left, r.top, r.left, r.bottom, c) && all(r.right, r.top, r.right, r.bottom, c);
+}
+
+void Screen::fill(const layout::Rect& r, int c) {
+    for (int yy = r.top; yy <= r.bottom; ++yy)
+        for (int xx = r.left; xx <= r.right; ++xx)
+            px.at(static_cast<size_t>(yy) * 640 + static_cast<size_t>(xx)) = static_cast<uint8_t>(c);
+}
+
+void Screen::fill_edge(const layout::Rect& r, int c) {
+    fill({r.left, r.top, r.right, r.top}, c);
+    fill({r.left, r.bottom, r.right, r.bottom}, c);
+    fill({r.left, r.top, r.left, r.bottom}, c);
+    fill({r.right, r.top, r.right, r.bottom}, c);
+}
+
 std::vector<std::string> Outcome::lines() const {
     std::vector<std::string> v;
     std::istringstream in(out);

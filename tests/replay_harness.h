@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "layout/screen_layout.h"
+
 namespace fs = std::filesystem;
 
 // 640 x 480 colour indices, as the script's `indices` command writes them.
@@ -19,8 +21,15 @@ struct Screen {
     int at(int x, int y) const { return px.at(static_cast<size_t>(y) * 640 + static_cast<size_t>(x)); }
     // Every pixel of the rectangle (inclusive) has colour c.
     bool all(int left, int top, int right, int bottom, int c) const;
+    bool all(const layout::Rect& r, int c) const { return all(r.left, r.top, r.right, r.bottom, c); }
     // How many pixels of the rectangle have colour c.
     int count(int left, int top, int right, int bottom, int c) const;
+    int count(const layout::Rect& r, int c) const { return count(r.left, r.top, r.right, r.bottom, c); }
+    // Every pixel of the rectangle's edge has colour c.
+    bool edge_is(const layout::Rect& r, int c) const;
+    // Give every pixel of the rectangle colour c; and of its edge only.
+    void fill(const layout::Rect& r, int c);
+    void fill_edge(const layout::Rect& r, int c);
 };
 
 // 640 x 480 colours as a user sees them, from the script's `shot` command (PPM form).
@@ -85,8 +94,16 @@ std::string wait(int ms);
 long long duration(const std::string& script);
 
 // The middle of grid cell (row r, column c).
-inline int cx(int c) { return 170 + 20 * c; }
-inline int cy(int r) { return 100 + 20 * r; }
+inline int cx(int c) { return layout::cell_middle(0, c).x; }
+inline int cy(int r) { return layout::cell_middle(r, 0).y; }
+// Cell (r, c)'s 19 x 19 inside is all colour col.
+inline bool square_is(const Screen& s, int r, int c, int col) { return s.all(layout::cell_inside(r, c), col); }
+// The pixel of the preview image that shows cell (r, c).
+inline int preview_at(const Screen& s, int r, int c) {
+    return s.at(layout::preview_image.left + c, layout::preview_image.top + r);
+}
+// All 17 + 17 red lines of the grid are whole.
+bool grid_lines_whole(const Screen& s);
 
 // The log line of a pointer shape handed to the driver with the hot spot (5, 0), without
 // its time; words(screen, cursor) is 16 screen-mask words and 16 cursor-mask words.

@@ -65,3 +65,6 @@ inline std::string first_difference(const Screen& a, const Screen& b, int left =
             }
     return {};
 }
+inline std::string first_difference(const Screen& a, const Screen& b, const layout::Rect& r) {
+    return first_difference(a, b, r.left, r.top, r.right, r.bottom);
+}

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "layout/screen_layout.h"
 #include "platform/graphics.h"
 
 namespace {
@@ -59,18 +60,20 @@ protected:
 TEST_F(Graphics, FloodFillStopsAtTheBorderColour) {
     // Two neighbouring grid squares sharing their middle line, with some other colours
     // inside the first; the fill covers those but neither the red lines nor the neighbour.
+    const layout::Rect first = layout::cell_lines(0, 0), second = layout::cell_lines(0, 1);
+    const layout::Rect inside = first.inner(), neighbour = second.inner();
     setcolor(4);
-    rectangle(160, 90, 200, 110);
-    line(180, 90, 180, 110);
-    putpixel(165, 95, 9);
+    rectangle(first.left, first.top, second.right, second.bottom);
+    line(first.right, first.top, first.right, first.bottom);
+    putpixel(inside.left + 4, inside.top + 4, 9);
     setcolor(12);
-    line(170, 100, 175, 100);
+    line(inside.left + 9, inside.top + 9, inside.left + 14, inside.top + 9);
     const Pixels before = pixels_now();
     setfillstyle(SOLID_FILL, 14);
-    floodfill(170, 95, 4);
-    EXPECT_TRUE(all(161, 91, 179, 109, 14));
-    EXPECT_TRUE(all(181, 91, 199, 109, 0));
-    EXPECT_TRUE(same_outside(before, 161, 91, 179, 109));
+    floodfill(inside.left + 9, inside.top + 4, 4);
+    EXPECT_TRUE(all(inside.left, inside.top, inside.right, inside.bottom, 14));
+    EXPECT_TRUE(all(neighbour.left, neighbour.top, neighbour.right, neighbour.bottom, 0));
+    EXPECT_TRUE(same_outside(before, inside.left, inside.top, inside.right, inside.bottom));
 }
 
 TEST_F(Graphics, FloodFillReachesEveryPartOfAWindingRegion) {
@@ -197,10 +200,27 @@ INSTANTIATE_TEST_SUITE_P(Outlines, FillPolyBand,
                                            Band{"PreviewCaption", 540, 355, 596, 370, 14, 3},
                                            Band{"StatusStrip", 4, 460, 635, 475, 0, 0},
                                            Band{"ToolsCaption", 540, 120, 596, 135, 14, 3},
-                                           Band{"ColourSwatch", 550, 229, 587, 260, 14, 15},
+                                           Band{"ColourSwatch", layout::swatch.left, layout::swatch.top, layout::swatch.right,
+                                                layout::swatch.bottom, 14, 15},
                                            Band{"SaveTooltip", 545, 169, 581, 179, 3, 14},
                                            Band{"MessageBoxBody", 200, 200, 400, 276, 7, 0}),
-                         [](const ::testing::TestParamInfo<Band>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<Band>& band) { return std::string(band.param.name); });
+
+TEST_F(Graphics, BarFillsItsRectangleWithTheFillStyleAndDrawsNoOutline) {
+    for (int x = 300; x < 340; ++x)
+        for (int y = 200; y < 220; ++y) putpixel(x, y, 4);
+    const Pixels before = pixels_now();
+    setcolor(14);
+    setfillstyle(SOLID_FILL, 9);
+    bar(310, 205, 328, 213);  // corners included, red under it or not
+    EXPECT_TRUE(all(310, 205, 328, 213, 9));
+    EXPECT_TRUE(same_outside(before, 310, 205, 328, 213));
+    // Corners in either order, clipped at the screen's edge, in the fill's pattern: lines
+    // fill rows 0 and 1 of every four.
+    setfillstyle(LINE_FILL, 2);
+    bar(639, 479, 630, 470);
+    for (int y = 470; y <= 479; ++y) EXPECT_TRUE(all(630, y, 639, y, (y & 3) < 2 ? 2 : 0)) << y;
+}
 
 TEST_F(Graphics, FillPolyOfFourPointsClosesTheOutline) {
     // Text entry's erased cell: (x, y), (x + 7, y), (x + 7, y + 8), (x, y + 8), the

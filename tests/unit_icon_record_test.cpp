@@ -155,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EXPECT_EQ((Bytes{d[2], d[3], d[4], d[5]}), (Bytes{0x0D, 0x0A, 0x0D, 0x0A}));
                       EXPECT_EQ((Bytes{d[6], d[7], d[8], d[9]}), (Bytes{0x34, 0x12, 0x00, 0x80}));
                   }}),
-    [](const ::testing::TestParamInfo<WriteCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<WriteCase>& test) { return std::string(test.param.name); });
 
 // ---------------------------------------------------------------------------------------
 // Reading files whose bytes are given: which bytes each call delivers, what it returns,
@@ -249,7 +249,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {{1, kEndsIn0D}, {1, kStartsWith0A}, {0, {}}}},
         ReadCase{"PairSplitAtTheRecordEnd", cat({repeat(0x00, 511), {0x0D, 0x0A}, kRec2}),
                  {{1, cat({repeat(0x00, 511), {0x0A}})}, {1, kRec2}, {0, {}}}}),
-    [](const ::testing::TestParamInfo<ReadCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<ReadCase>& test) { return std::string(test.param.name); });
 
 TEST_F(IconRecordFiles, ValuesReadAsTheyAre) {
     // Nothing checks the range: -1, 0x1234, 16 and colour 13 come back as values.

@@ -18,7 +18,7 @@ TEST(StatusBar, BlanksTheStripFramesItAndPutsTheFillBack) {
     int d = 0, m = 0;
     initgraph(&d, &m, "");
     setfillstyle(LINE_FILL, 5);
-    statusbar("Press Any Key to Continue", 3);
+    show_status("Press Any Key to Continue", 3);
     fillsettingstype f;
     getfillsettings(&f);
     EXPECT_EQ(f.pattern, LINE_FILL);
@@ -30,7 +30,7 @@ TEST(StatusBar, BlanksTheStripFramesItAndPutsTheFillBack) {
     EXPECT_GT(count(5, 464, 5 + 25 * 8 - 1, 471, 3), 100);
     // A short message after the long one leaves nothing of it.
     setfillstyle(SOLID_FILL, 9);
-    statusbar("1,2", 3);
+    show_status("1,2", 3);
     EXPECT_EQ(count(5 + 3 * 8, 460, 635, 475, 3), 0);
     EXPECT_EQ(count(4, 460, 635, 475, 0) + count(4, 460, 635, 475, 3), 632 * 16);
     getfillsettings(&f);

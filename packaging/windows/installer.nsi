@@ -10,6 +10,9 @@
 ; features. The uninstaller removes what was installed, by name, and nothing else: the
 ; user's folder of pictures (Pictures\Pictarn) stays as it is.
 ; /S installs or uninstalls silently, /D=DIR (last on the command line) names the folder.
+; An earlier installation, wherever it was put, is replaced: its own uninstaller removes it
+; before the new files go in, so that one copy stays, under one entry; the user's pictures
+; stay as an uninstall leaves them.
 
 !ifndef VERSION
   !error "VERSION must be defined (see scripts/windows.sh)"
@@ -115,8 +118,30 @@ VIAddVersionKey /LANG=1033 "LegalCopyright" "The Pictarn developers"
   Delete "$INSTDIR\${NAME}"
 !macroend
 
+; An earlier installation for all users (ROOT HKLM, MODE AllUsers) or for this user alone
+; (HKCU, CurrentUser), found by the folder it noted in the registry: its uninstaller runs
+; silently in that folder (_?= keeps it there, so that the installer can wait for it), and
+; then goes with the folder, if nothing else is left in it.
+!macro PICTARN_REMOVE_EARLIER ROOT MODE
+  ClearErrors
+  ReadRegStr $R0 ${ROOT} "${SETTINGS_KEY}" "InstallDir"
+  ${If} $R0 != ""
+  ${AndIf} ${FileExists} "$R0\uninstall.exe"
+    DetailPrint "Removing the earlier installation in $R0"
+    ExecWait '"$R0\uninstall.exe" /${MODE} /S _?=$R0' $R1
+    ${If} $R1 == 0
+      Delete "$R0\uninstall.exe"
+      RMDir "$R0"
+    ${Else}
+      DetailPrint "The earlier installation in $R0 was not removed (status $R1)"
+    ${EndIf}
+  ${EndIf}
+!macroend
+
 Section "${PRODUCT}" SecProgram
   SectionIn RO
+  !insertmacro PICTARN_REMOVE_EARLIER HKLM AllUsers
+  !insertmacro PICTARN_REMOVE_EARLIER HKCU CurrentUser
   SetOutPath "$INSTDIR"
   CreateDirectory "$INSTDIR\licences"
   CreateDirectory "$INSTDIR\data\samples"
@@ -177,6 +202,10 @@ Function .onInit
   ClearErrors
   ${GetOptions} $1 "/DESKTOP" $2
   ${IfNot} ${Errors}
+    !insertmacro SelectSection ${SecDesktop}
+  ${EndIf}
+  ; An earlier installation's desktop shortcut, which its removal takes, comes back.
+  ${If} ${FileExists} "$DESKTOP\${PRODUCT}.lnk"
     !insertmacro SelectSection ${SecDesktop}
   ${EndIf}
 FunctionEnd

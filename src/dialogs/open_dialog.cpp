@@ -3,21 +3,22 @@
 #include <cstring>
 
 #include "dialogs/text_entry.h"
-#include "mouse/mouse.h"
 #include "platform/binfile.h"
 #include "platform/graphics.h"
 #include "platform/services.h"
 #include "records/icon_record.h"
+#include "screen/grid.h"
 #include "screen/message_box.h"
+#include "screen/screen_frame.h"
 #include "state/shared_state.h"
 
 namespace {
 
 // Kept for the whole run: the names listed, the name last clicked, the name last
 // written on the title bar.
-char dir[25][NAMESIZE];
-char file[NAMESIZE];
-char filelast[NAMESIZE];
+char listed[25][NAMESIZE];
+char chosen[NAMESIZE];
+char name_on_title[NAMESIZE];
 
 // Read one record from name into target, with the tones for a file that cannot be opened
 // (400 Hz) and for a short record (900 Hz).
@@ -31,107 +32,114 @@ void read_file(const char* name, icon_record& target) {
     binfile::close(fptr);
 }
 
-void write_names(int disp, int count) {
-    for (int i = disp; i < count && i < disp + 7; ++i) {
-        moveto(210, 205 + 10 * (i - disp));
-        xputs(dir[i]);
+void write_names(int first_shown, int listed_count) {
+    for (int i = first_shown; i < listed_count && i < first_shown + layout::open_list_rows; ++i) {
+        const layout::Point at = layout::open_list_name(i - first_shown);
+        moveto(at.x, at.y);
+        write_in_cells(listed[i]);
     }
 }
 
-void highlight(int row) { rectangle(207, 203 + 10 * row, 316, 213 + 10 * row); }
+void highlight(int row) { outline(layout::open_list_highlight(row)); }
+
+void arrow(const layout::Point& tip, const layout::Rect& base) {
+    line(tip.x, tip.y, base.left, base.top);
+    line(tip.x, tip.y, base.right, base.top);
+    line(base.left, base.top, base.right, base.top);
+}
 
 }  // namespace
 
 const char* browse() {
-    short count = 0, disp = 0, alast = 0;
+    short listed_count = 0, first_shown = 0, highlighted = 0;
     // An empty picture until a file is previewed.
-    icon_record pix = {};
+    icon_record previewed = {};
     ffblk ffblk;
     int check = findfirst("*.icn", &ffblk, FA_RDONLY);
-    while (check == 0 && count < 25) {
-        std::strcpy(dir[count], ffblk.ff_name);
-        ++count;
+    while (check == 0 && listed_count < 25) {
+        std::strcpy(listed[listed_count], ffblk.ff_name);
+        ++listed_count;
         check = findnext(&ffblk);
     }
-    draw_dbox("Open!-", "", "", "");
-    rectangle(320, 210, 330, 270);
+    open_message_box("Open!-", "", "", "");
+    outline(layout::scroll_bar);
     setcolor(11);
-    line(325, 212, 322, 217);
-    line(325, 212, 328, 217);
-    line(322, 217, 328, 217);
-    line(322, 263, 325, 268);
-    line(328, 263, 325, 268);
-    line(322, 263, 328, 263);
+    arrow(layout::scroll_up_tip, layout::scroll_up_base);
+    arrow(layout::scroll_down_tip, layout::scroll_down_base);
     setcolor(14);
-    rectangle(322, 219, 328, 239);
+    outline(layout::thumb_first);
     settextstyle(SMALL_FONT, HORIZ_DIR, 4);
-    outtextxy(344, 202, "Preview");
+    text_at(layout::open_preview_caption, "Preview");
     settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
     setcolor(15);
-    outtextxy(350, 239, "[OK]");
-    outtextxy(335, 259, "[CANCEL]");
+    text_at(layout::open_ok_text, "[OK]");
+    text_at(layout::open_cancel_text, "[CANCEL]");
     mouse_int(1);
-    write_names(disp, count);
+    write_names(first_shown, listed_count);
     for (;;) {
-        if (x >= 336 && x <= 396 && y >= 258 && y <= 265 && buttons == 1) {
+        if (left_press_in(layout::open_cancel)) {
             mouse_int(2);
-            clear_dbox();
+            close_message_box();
             mouse_int(1);
             return "NO";
         }
-        if (x >= 350 && x <= 380 && y >= 238 && y <= 245 && buttons == 1) {
+        if (left_press_in(layout::open_ok)) {
             mouse_int(2);
-            clear_dbox();
+            close_message_box();
             mouse_int(1);
-            return file;
+            return chosen;
         }
-        if (x >= 320 && x <= 330 && y >= 210 && y <= 217 && buttons == 1) {
+        if (left_press_in(layout::scroll_up)) {
             setcolor(0);
-            write_names(disp, count);
-            rectangle(322, 239, 328, 260);
-            highlight(alast);
-            if (disp >= 7) disp = static_cast<short>(disp - 7);
+            write_names(first_shown, listed_count);
+            outline(layout::thumb_later);
+            highlight(highlighted);
+            if (first_shown >= layout::open_list_rows)
+                first_shown = static_cast<short>(first_shown - layout::open_list_rows);
             setcolor(15);
-            write_names(disp, count);
+            write_names(first_shown, listed_count);
             mouse_int(2);
             setcolor(14);
-            rectangle(322, 219, 328, 239);
+            outline(layout::thumb_first);
             setcolor(15);
             mouse_int(1);
         }
-        if (x >= 320 && x <= 330 && y >= 263 && y <= 270 && buttons == 1) {
+        if (left_press_in(layout::scroll_down)) {
             setcolor(0);
-            write_names(disp, count);
-            rectangle(322, 219, 328, 239);
-            highlight(alast);
-            if (disp + 7 < count) disp = static_cast<short>(disp + 7);
+            write_names(first_shown, listed_count);
+            outline(layout::thumb_first);
+            highlight(highlighted);
+            if (first_shown + layout::open_list_rows < listed_count)
+                first_shown = static_cast<short>(first_shown + layout::open_list_rows);
             setcolor(15);
-            write_names(disp, count);
+            write_names(first_shown, listed_count);
             setcolor(14);
-            rectangle(322, 239, 328, 260);
+            outline(layout::thumb_later);
             setcolor(15);
         }
-        if (x >= 208 && x <= 316 && y >= 204 && y <= 272 && buttons == 1) {
-            const int row = (y - 204) / 10;
+        if (left_press_in(layout::open_list)) {
+            const int row = (mouse.y - layout::open_list.top) / layout::open_list_row;
             // Rows past the last entry of the list, which only a last page can have, are
             // not there to be chosen.
-            if (disp + row < 25) {
-                std::strcpy(file, dir[disp + row]);
+            if (first_shown + row < 25) {
+                std::strcpy(chosen, listed[first_shown + row]);
                 mouse_int(2);
                 setcolor(0);
-                highlight(alast);
+                highlight(highlighted);
                 setcolor(14);
                 highlight(row);
                 mouse_int(1);
-                alast = static_cast<short>(row);
+                highlighted = static_cast<short>(row);
                 setcolor(3);
-                outtextxy(255, 189, filelast);
+                text_at(layout::open_title_name, name_on_title);
                 setcolor(4);
-                outtextxy(255, 189, file);
-                std::strcpy(filelast, file);
-                read_file(file, pix);
+                text_at(layout::open_title_name, chosen);
+                std::strcpy(name_on_title, chosen);
+                read_file(chosen, previewed);
                 for (int c = 0; c < 16; ++c)
-                    for (int r = 0; r < 16; ++r) putpixel(357 + c, 215 + r, cell_color(pix[r][c]));
+                    for (int r = 0; r < 16; ++r)
+                        putpixel(layout::open_preview_image.left + c, layout::open_preview_image.top + r,
+                                 cell_color(previewed[r][c]));
             }
         }
         poll_mouse();
@@ -146,13 +154,10 @@ void open_file() {
 }
 
 void open_named(const char* name) {
-    read_file(name, pixels);
+    read_file(name, picture);
     mouse_int(2);
-    setcolor(pixelcolor);
-    for (int a = 0; a < 16; ++a)
-        for (int b = 0; b < 16; ++b) {
-            setfillstyle(SOLID_FILL, cell_color(pixels[a][b]));
-            floodfill(170 + 20 * b, 100 + 20 * a, 4);
-        }
+    setcolor(drawing_color);
+    for (int row = 0; row < layout::grid_cells; ++row)
+        for (int column = 0; column < layout::grid_cells; ++column) show_cell(row, column);
     mouse_int(1);
 }

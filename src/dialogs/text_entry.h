@@ -3,10 +3,10 @@
 #pragma once
 
 // Blink the caret at the current position until a key is waiting; reads no key.
-void showcursor();
-// Read keys until Enter, echoing them; at most limit characters are stored in temp, which
+void blink_caret();
+// Read keys until Enter, echoing them; at most limit characters are stored in text, which
 // must have room for limit + 1. Further keys at the limit, other than Enter and Backspace,
 // are ignored.
-void xgets(char* temp, int limit);
-// Write temp from the current position, one cell per character.
-void xputs(const char* temp);
+void read_typed_line(char* text, int limit);
+// Write text from the current position, one cell per character.
+void write_in_cells(const char* text);

@@ -2,63 +2,61 @@
 
 #include <cstdio>
 
-#include "mouse/mouse.h"
 #include "platform/graphics.h"
+#include "screen/grid.h"
 #include "screen/screen_frame.h"
 
-icon_record pixels;
-short pixelcolor = 15;
-short preva, prevb, prevx, prevy, prevcol;
+icon_record picture;
+short drawing_color = 15;
 
 namespace {
 
+// The undo record: the last changed cell and the colour to give it back. All 0 at program
+// start, so that an Undo before any change blackens cell (0, 0).
+struct LastChange {
+    int row = 0, column = 0;
+    short color = 0;
+};
+LastChange last_change;
+
 // Only a change that moves to another cell takes a new colour to restore, so a run of
 // changes to one cell is undone as a whole.
-void capture(int a, int b) {
-    if (a != preva || b != prevb) prevcol = pixels[a][b];
-    preva = static_cast<short>(a);
-    prevb = static_cast<short>(b);
-    prevx = x;
-    prevy = y;
+void capture(int row, int column) {
+    if (row != last_change.row || column != last_change.column) last_change.color = picture[row][column];
+    last_change.row = row;
+    last_change.column = column;
 }
 
 }  // namespace
 
-void grid_branch(int a, int b, bool may_paint) {
-    if (may_paint && buttons == 1) {
-        capture(a, b);
-        pixels[a][b] = pixelcolor;
+void grid_pass(int row, int column, bool may_paint) {
+    if (may_paint && mouse.buttons == 1) {
+        capture(row, column);
+        picture[row][column] = drawing_color;
         mouse_int(2);
-        setcolor(pixelcolor);
-        setfillstyle(SOLID_FILL, pixelcolor);
-        floodfill(x, y, 4);
+        setcolor(drawing_color);
+        show_cell(row, column);
         mouse_int(1);
     }
-    if (may_paint && buttons == 2) {
-        capture(a, b);
-        pixels[a][b] = 0;
+    if (may_paint && mouse.buttons == 2) {
+        capture(row, column);
+        picture[row][column] = 0;
         mouse_int(2);
-        setfillstyle(SOLID_FILL, 0);
-        floodfill(x, y, 4);
-        setfillstyle(SOLID_FILL, pixelcolor);
+        show_cell(row, column);
+        setfillstyle(SOLID_FILL, drawing_color);
         mouse_int(1);
     }
     char status[8];
-    std::snprintf(status, sizeof status, "%d,%d", a, b);
-    statusbar(status, 3);
-    for (int i = 0; i < 16; ++i)
-        for (int j = 0; j < 16; ++j) putpixel(560 + i, 380 + j, cell_color(pixels[j][i]));
+    std::snprintf(status, sizeof status, "%d,%d", row, column);
+    show_status(status, 3);
+    for (int c = 0; c < layout::grid_cells; ++c)
+        for (int r = 0; r < layout::grid_cells; ++r)
+            putpixel(layout::preview_image.left + c, layout::preview_image.top + r, cell_color(picture[r][c]));
 }
 
 void undo() {
-    setfillstyle(SOLID_FILL, cell_color(prevcol));
-    pixels[preva][prevb] = prevcol;
-    // Before any cell has changed the record names the screen point (0, 0), outside the
-    // grid, where a fill would not be bounded by the red lines: refill the cell's square
-    // from its middle instead.
-    if (prevx < 161 || prevx > 479 || prevy < 91 || prevy > 409)
-        floodfill(170 + 20 * prevb, 100 + 20 * preva, 4);
-    else
-        floodfill(prevx, prevy, 4);
-    setfillstyle(SOLID_FILL, pixelcolor);
+    picture[last_change.row][last_change.column] = last_change.color;
+    // The pointer is on the Undo tool or in the Options menu, away from the grid.
+    show_cell(last_change.row, last_change.column);
+    setfillstyle(SOLID_FILL, drawing_color);
 }

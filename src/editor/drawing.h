@@ -4,14 +4,10 @@
 
 #include "state/shared_state.h"
 
-// The undo record: the last changed cell, the pointer position at that change and the
-// colour to give it back.
-extern short preva, prevb, prevx, prevy, prevcol;
-
-// One pass of the grid: paint (left button) or clear (right button) cell (a, b) under the
-// pointer when may_paint, show the cell in the status line and repaint the preview. Runs
-// while 161 <= x <= 479 and 91 <= y <= 409.
-void grid_branch(int a, int b, bool may_paint);
+// One pass of the grid: paint (left button) or clear (right button) cell (row, column)
+// under the pointer when may_paint, show the cell in the status line and repaint the
+// preview. Runs while the pointer is inside the grid's outer lines.
+void grid_pass(int row, int column, bool may_paint);
 
 // Give the last changed cell back the colour it had before its run of changes.
 void undo();

@@ -10,6 +10,7 @@
 #include "mouse/mouse.h"
 #include "platform/graphics.h"
 #include "platform/services.h"
+#include "screen/grid.h"
 #include "screen/message_box.h"
 #include "screen/screen_frame.h"
 #include "screen/toolbox.h"
@@ -35,21 +36,19 @@ short driver = DETECT, mode = 0;
 // takes the held press as ever, so a press can still close a menu and start the command
 // under it, and a button held on a tool still repeats the tool.
 bool wait_for_release = false;
-const int colbox[10] = {550, 229, 587, 229, 587, 260, 550, 260, 550, 229};
 
 void startup() {
     int d = driver, m = mode;
     initgraph(&d, &m, "\\tc\\bgi");
-    menubar();
-    preview();
-    toolbox();
-    setfillstyle(SOLID_FILL, pixelcolor);
-    fillpoly(5, colbox);
-    MouseRange(0, 0, 319, 479);
-    setfillstyle(SOLID_FILL, pixelcolor);
-    setcolor(4);
-    for (int k = 0; k <= 16; ++k) line(160, 90 + 20 * k, 480, 90 + 20 * k);
-    for (int k = 0; k <= 16; ++k) line(160 + 20 * k, 90, 160 + 20 * k, 410);
+    draw_title_and_menu_bar();
+    draw_preview_frame();
+    draw_tool_panel();
+    setfillstyle(SOLID_FILL, drawing_color);
+    fill_swatch();
+    MouseRange(layout::pointer_range.left, layout::pointer_range.top, layout::pointer_range.right,
+               layout::pointer_range.bottom);
+    setfillstyle(SOLID_FILL, drawing_color);
+    draw_grid_lines();
     mouse_int(1);
 }
 
@@ -57,49 +56,50 @@ void startup() {
 // tested, so several can act in one pass; a row's tooltip is asked for whatever the
 // buttons, its action runs only with its button alone (1 left, 2 right).
 struct HitRow {
-    int x1, x2, y1, y2;
+    layout::Rect place;
     short button;
     const char* tooltip;
     void (*action)();
     bool modal;  // the action runs a loop of its own (see wait_for_release)
 };
 
-void close_bubble() {
-    if (bflag == 1) clear_bubble();
+void remove_shown_tooltip() {
+    if (tooltip_shown) remove_tooltip();
 }
 
+// Every point the pointer can be at, and beyond.
+constexpr layout::Rect anywhere{-32768, -32768, 32767, 32767};
+
 const HitRow hit_map[] = {
-    {6, 45, 24, 34, 1, nullptr, file_menu, true},
-    {59, 117, 24, 34, 1, nullptr, options_menu, true},
-    {128, 160, 26, 34, 1, nullptr, help_menu, true},
-    {542, 563, 138, 160, 1, "Default", default_pointer_action, false},
-    {563, 590, 140, 157, 1, "Apply", apply_action, true},
-    {545, 561, 169, 187, 1, "Save", save_file, true},
-    {572, 589, 171, 185, 1, "Open", open_file, true},
-    {547, 560, 199, 215, 1, "New", new_drawing, true},
-    {571, 590, 198, 215, 1, "Undo", undo, false},
-    {550, 587, 229, 260, 1, "Color", change_color, true},
-    {627, 635, 6, 14, 1, nullptr, exit_confirmation, true},
-    {-32768, 32767, -32768, 32767, 2, nullptr, close_bubble, false},
+    {layout::file_label_press, 1, nullptr, file_menu, true},
+    {layout::options_label_press, 1, nullptr, options_menu, true},
+    {layout::help_label_press, 1, nullptr, about_screen, true},
+    {layout::default_tool, 1, "Default", default_pointer_action, false},
+    {layout::apply_tool, 1, "Apply", apply_action, true},
+    {layout::save_tool, 1, "Save", save_file, true},
+    {layout::open_tool, 1, "Open", open_file, true},
+    {layout::new_tool, 1, "New", new_drawing, true},
+    {layout::undo_tool, 1, "Undo", undo, false},
+    {layout::swatch, 1, "Color", change_color, true},
+    {layout::close_box_press, 1, nullptr, exit_confirmation, true},
+    {anywhere, 2, nullptr, remove_shown_tooltip, false},
 };
 
 [[noreturn]] void main_loop() {
-    static short a, b;
     for (;;) {
         poll_mouse();
-        if (buttons == 0) wait_for_release = false;
+        if (mouse.buttons == 0) wait_for_release = false;
         // The window system's request to close asks as the close box does.
         if (quit_requested()) {
             exit_confirmation_on_request();
             wait_for_release = true;
         }
-        a = static_cast<short>((y - 90) / 20);
-        b = static_cast<short>((x - 160) / 20);
-        if (x >= 161 && x <= 479 && y >= 91 && y <= 409) grid_branch(a, b, !wait_for_release);
+        if (layout::grid_inside.contains(mouse.x, mouse.y))
+            grid_pass(layout::cell_row(mouse.y), layout::cell_column(mouse.x), !wait_for_release);
         for (const HitRow& row : hit_map) {
-            if (x < row.x1 || x > row.x2 || y < row.y1 || y > row.y2) continue;
-            if (row.tooltip) bubble(x, y, row.tooltip);
-            if (buttons == row.button) {
+            if (!row.place.contains(mouse.x, mouse.y)) continue;
+            if (row.tooltip) show_tooltip(mouse.x, mouse.y, row.tooltip);
+            if (mouse.buttons == row.button) {
                 row.action();
                 if (row.modal) wait_for_release = true;
             }
@@ -126,7 +126,7 @@ int pictarn_main_opening(const char* name) {
             main_loop();
         } catch (const Restart&) {
             // The New confirmation's box is abandoned without putting back what was under it.
-            dbox.reset();
+            saved_under_box.reset();
             // New's [Y] and the key that ends the About screen may come with a button down.
             wait_for_release = true;
         }

@@ -1,7 +1,6 @@
 #include "menus/about.h"
 
 #include "editor/main_loop.h"
-#include "mouse/mouse.h"
 #include "platform/graphics.h"
 #include "platform/services.h"
 #include "state/shared_state.h"
@@ -9,7 +8,7 @@
 namespace {
 
 struct Credit {
-    int x;
+    int x;  // where the line starts, so that it stands in the middle
     const char* text;
 };
 
@@ -29,7 +28,7 @@ const Credit credits[11] = {
 
 }  // namespace
 
-void fade(int r, int g, int b, int x, int y, const char* string) {
+void fade_line(int r, int g, int b, int x, int y, const char* string) {
     palettetype palnew;
     getpalette(&palnew);
     for (int i = 0; i < palnew.size; ++i) setrgbpalette(palnew.colors[i], r * i, g * i, b * i);
@@ -45,15 +44,15 @@ void fade(int r, int g, int b, int x, int y, const char* string) {
     }
 }
 
-void help_menu() {
-    ChangeCursor(mask3);
+void about_screen() {
+    ChangeCursor(about_pointer_shape);
     mouse_int(2);
     cleardevice();
     mouse_int(1);
     while (!kbhit()) {
         bool key = false;
         for (const Credit& c : credits) {
-            fade(3, 0, 0, c.x, 200, c.text);
+            fade_line(3, 0, 0, c.x, layout::credits_y, c.text);
             if (kbhit()) {
                 key = true;
                 break;

@@ -1,9 +1,14 @@
 #include "mouse/mouse.h"
 
-short x, y;
-short buttons;
+PolledMouse mouse;
+
+namespace {
+
+// The register block of the last driver call: the position query leaves the buttons in bx.
 REGS regs;
 SREGS sregs;
+
+}  // namespace
 
 void MouseRange(int x1, int y1, int x2, int y2) {
     regs.ax = 7;
@@ -34,17 +39,17 @@ int GetMouseY() {
     return regs.dx;
 }
 
-void ChangeCursor(const void* mask) {
+void ChangeCursor(const void* shape) {
     regs.ax = 9;
     regs.bx = 5;
     regs.cx = 0;
     regs.dx = 0;
-    sregs.es = mask;
+    sregs.es = shape;
     mouse_interrupt(regs, regs, sregs);
 }
 
 void poll_mouse() {
-    x = static_cast<short>(GetMouseX());
-    y = static_cast<short>(GetMouseY());
-    buttons = static_cast<short>(regs.bx & 3);
+    mouse.x = static_cast<short>(GetMouseX());
+    mouse.y = static_cast<short>(GetMouseY());
+    mouse.buttons = static_cast<short>(regs.bx & 3);
 }

@@ -4,10 +4,13 @@
 
 #include "platform/mouse_driver.h"
 
-extern short x, y;      // pointer position at the last poll: x 0..638, y 0..479
-extern short buttons;   // buttons at the last poll: bit 0 left, bit 1 right
-extern REGS regs;       // the register block of the last driver call
-extern SREGS sregs;
+// What the last poll found.
+struct PolledMouse {
+    short x = 0;        // pointer position: x 0..638, y 0..479
+    short y = 0;
+    short buttons = 0;  // bit 0 left, bit 1 right
+};
+extern PolledMouse mouse;
 
 // Confine the pointer: horizontally to 2*x1..2*x2, vertically to y1..y2.
 void MouseRange(int x1, int y1, int x2, int y2);
@@ -16,7 +19,7 @@ void mouse_int(int function);
 int GetMouseX();
 int GetMouseY();
 // Hand the driver a 32-word pointer shape with the hot spot (5, 0).
-void ChangeCursor(const void* mask);
+void ChangeCursor(const void* shape);
 
 // Poll the mouse: x from one query, y and buttons from the next.
 void poll_mouse();

@@ -219,6 +219,12 @@ void fillpoly(int numpoints, const int* p) {
     }
 }
 
+void bar(int left, int top, int right, int bottom) {
+    if (left > right) std::swap(left, right);
+    if (top > bottom) std::swap(top, bottom);
+    for (int y = std::max(top, 0); y <= std::min(bottom, H - 1); ++y) fill_span(left, right, y);
+}
+
 void pieslice(int x, int y, int stangle, int endangle, int radius) {
     (void)stangle;
     (void)endangle;  // the editor only draws whole discs

@@ -54,6 +54,8 @@ void rectangle(int left, int top, int right, int bottom);
 // numpoints x, y pairs; the outline is closed and drawn in the drawing colour, the inside
 // filled with the fill style.
 void fillpoly(int numpoints, const int* polypoints);
+// The rectangle, corners inclusive, filled with the fill style; no outline.
+void bar(int left, int top, int right, int bottom);
 void pieslice(int x, int y, int stangle, int endangle, int radius);
 void putpixel(int x, int y, int color);
 unsigned getpixel(int x, int y);

@@ -1,59 +1,60 @@
 #include "screen/message_box.h"
 
-#include "mouse/mouse.h"
 #include "platform/graphics.h"
 #include "platform/services.h"
+#include "screen/screen_frame.h"
 #include "state/shared_state.h"
 
-Block dbox;
+Block saved_under_box;
 
-void draw_dbox(const char* string, const char* mssg1, const char* mssg2, const char* choice) {
-    static const int poly[10] = {200, 185, 400, 185, 400, 200, 200, 200, 200, 185};
-    static const int poly2[10] = {200, 200, 400, 200, 400, 276, 200, 276, 200, 200};
-    const unsigned size = imagesize(197, 182, 407, 279);
-    dbox = take_block(size);
+void open_message_box(const char* title, const char* line1, const char* line2, const char* choice) {
+    const layout::Rect& saved = layout::box_saved;
+    const unsigned size = imagesize(saved.left, saved.top, saved.right, saved.bottom);
+    saved_under_box = take_block(size);
     // Without memory for the screen under it the box opens all the same; closing it then
     // repaints the grid it covered.
-    if (dbox) getimage(197, 182, 407, 279, dbox.get());
+    if (saved_under_box) getimage(saved.left, saved.top, saved.right, saved.bottom, saved_under_box.get());
     setfillstyle(SOLID_FILL, 0);
-    fillpoly(5, poly2);
+    filled_box(layout::box_body);
     setcolor(14);
-    rectangle(200, 184, 400, 275);
-    rectangle(199, 185, 401, 276);
+    outline(layout::box_inner_frame);
+    outline(layout::box_outer_frame);
     setfillstyle(SOLID_FILL, 3);
-    fillpoly(5, poly);
-    outtextxy(205, 189, string);
+    filled_box(layout::box_title_bar);
+    text_at(layout::box_title, title);
     setcolor(3);
-    outtextxy(210, 210, mssg1);
-    outtextxy(210, 225, mssg2);
+    text_at(layout::box_lines[0], line1);
+    text_at(layout::box_lines[1], line2);
     setcolor(15);
-    outtextxy(270, 260, choice);
-    setcolor(pixelcolor);
-    setfillstyle(SOLID_FILL, pixelcolor);
+    text_at(layout::box_choice, choice);
+    setcolor(drawing_color);
+    setfillstyle(SOLID_FILL, drawing_color);
 }
 
-void clear_dbox() {
-    if (dbox) {
-        putimage(197, 182, dbox.get(), COPY_PUT);
-        dbox.reset();
+void close_message_box() {
+    const layout::Rect& saved = layout::box_saved;
+    if (saved_under_box) {
+        putimage(saved.left, saved.top, saved_under_box.get(), COPY_PUT);
+        saved_under_box.reset();
         return;
     }
     // The box lies inside the drawing grid: its red lines and the squares in the colours
     // of the drawing.
-    for (int py = 182; py <= 279; ++py)
-        for (int px = 197; px <= 407; ++px) {
-            const bool on_line = (px - 160) % 20 == 0 || (py - 90) % 20 == 0;
-            putpixel(px, py, on_line ? 4 : cell_color(pixels[(py - 90) / 20][(px - 160) / 20]));
+    for (int py = saved.top; py <= saved.bottom; ++py)
+        for (int px = saved.left; px <= saved.right; ++px) {
+            const int color = layout::on_grid_line(px, py)
+                                  ? 4
+                                  : cell_color(picture[layout::cell_row(py)][layout::cell_column(px)]);
+            putpixel(px, py, color);
         }
 }
 
 bool confirm(bool close_is_yes) {
     for (;;) {
-        if (x >= 272 && x <= 291 && y >= 258 && y <= 267 && buttons == 1) return true;
-        // The [N] button is two rows shorter than [Y].
-        if (x >= 312 && x <= 331 && y >= 259 && y <= 266 && buttons == 1) {
+        if (left_press_in(layout::yes_button)) return true;
+        if (left_press_in(layout::no_button)) {
             mouse_int(2);
-            clear_dbox();
+            close_message_box();
             mouse_int(1);
             return false;
         }
@@ -69,13 +70,13 @@ void ask_exit(bool asked_by_window) {
     while (quit_requested()) {
     }
     if (asked_by_window) mouse_int(2);
-    draw_dbox("Message!", "Are you sure you want", "to Exit?", "[Y]  [N]");
+    open_message_box("Message!", "Are you sure you want", "to Exit?", "[Y]  [N]");
     if (asked_by_window) {
         mouse_int(1);
         // The window system asks with the pointer anywhere, perhaps with the button held
         // down on the grid just where [Y] now stands: only a press that begins after the
         // box has opened answers it.
-        while (buttons != 0) {
+        while (mouse.buttons != 0) {
             poll_mouse();
             if (quit_requested()) exit_program(0);
         }

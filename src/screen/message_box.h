@@ -5,10 +5,10 @@
 #include "state/shared_state.h"
 
 // Save the screen under the box and draw it with its title, two lines and choice line.
-// Leaves the drawing colour and the fill, solid, in the drawing colour pixelcolor.
-void draw_dbox(const char* string, const char* mssg1, const char* mssg2, const char* choice);
+// Leaves the drawing colour and the fill, solid, in the drawing colour.
+void open_message_box(const char* title, const char* line1, const char* line2, const char* choice);
 // Put back the screen under the box and release the saved copy.
-void clear_dbox();
+void close_message_box();
 
 // The confirmation loop with the box open: true for [Y]; for [N] the box has been closed
 // (pointer hidden around it) and false is returned. With close_is_yes a request of the

@@ -2,59 +2,68 @@
 
 #include "platform/graphics.h"
 
-void menubar() {
-    static const int title[10] = {0, 0, 639, 0, 639, 20, 0, 20, 0, 0};
+void outline(const layout::Rect& r) { rectangle(r.left, r.top, r.right, r.bottom); }
+
+void filled_box(const layout::Rect& r) {
+    const int corners[10] = {r.left, r.top, r.right, r.top, r.right, r.bottom, r.left, r.bottom, r.left, r.top};
+    fillpoly(5, corners);
+}
+
+void text_at(const layout::Point& p, const char* text) { outtextxy(p.x, p.y, text); }
+
+void draw_title_and_menu_bar() {
     setbkcolor(0);
     cleardevice();
     setcolor(14);
     setfillstyle(SOLID_FILL, 3);
-    fillpoly(5, title);
+    filled_box(layout::title_bar);
     setcolor(0);
-    rectangle(625, 5, 635, 15);  // the close box
-    rectangle(612, 5, 622, 15);
-    rectangle(599, 5, 609, 15);
+    outline(layout::close_box);
+    outline(layout::maximise_box);
+    outline(layout::minimise_box);
     setcolor(4);
     setfillstyle(LINE_FILL, 4);
-    pieslice(10, 10, 0, 360, 7);  // the emblem
+    pieslice(layout::emblem_centre.x, layout::emblem_centre.y, 0, 360, layout::emblem_radius);
     setcolor(3);
-    outtextxy(12, 27, "File");
-    outtextxy(62, 27, "Options");
-    outtextxy(130, 27, "Help");
+    text_at(layout::file_label, "File");
+    text_at(layout::options_label, "Options");
+    text_at(layout::help_label, "Help");
     setcolor(14);
-    outtextxy(25, 7, "Orrinvale Pictarn v.2.02");
-    line(634, 6, 626, 14);  // the X of the close box
-    line(626, 6, 634, 14);
-    line(614, 8, 620, 8);
-    line(601, 12, 607, 12);
+    text_at(layout::title_text, "Orrinvale Pictarn v.2.02");
+    // The X of the close box, one pixel inside it.
+    const layout::Rect& close = layout::close_box;
+    line(close.right - 1, close.top + 1, close.left + 1, close.bottom - 1);
+    line(close.left + 1, close.top + 1, close.right - 1, close.bottom - 1);
+    // The bars of the other two boxes, two pixels from their sides.
+    line(layout::maximise_box.left + 2, layout::maximise_bar_y, layout::maximise_box.right - 2, layout::maximise_bar_y);
+    line(layout::minimise_box.left + 2, layout::minimise_bar_y, layout::minimise_box.right - 2, layout::minimise_bar_y);
     // The access letters, yellow over the cyan labels.
-    outtextxy(12, 27, "F");
-    outtextxy(62, 27, "O");
-    outtextxy(130, 27, "H");
-    rectangle(4, 20, 635, 38);  // the menu bar frame
-    rectangle(0, 20, 639, 479);  // the outer frame of the workspace
+    text_at(layout::file_label, "F");
+    text_at(layout::options_label, "O");
+    text_at(layout::help_label, "H");
+    outline(layout::menu_bar);
+    outline(layout::workspace_frame);
 }
 
-void preview() {
-    static const int caption[10] = {540, 355, 596, 355, 596, 370, 540, 370, 540, 355};
+void draw_preview_frame() {
     setcolor(14);
     setfillstyle(SOLID_FILL, 3);
-    fillpoly(5, caption);
+    filled_box(layout::preview_caption);
     settextstyle(SMALL_FONT, HORIZ_DIR, 4);
-    rectangle(540, 370, 596, 406);
-    outtextxy(543, 357, "Preview");
+    outline(layout::preview_frame);
+    text_at(layout::preview_caption_text, "Preview");
     settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
 }
 
-void statusbar(const char* mssg, int color) {
-    static const int strip[10] = {4, 460, 635, 460, 635, 475, 4, 475, 4, 460};
+void show_status(const char* message, int color) {
     fillsettingstype found;
     getfillsettings(&found);
     setcolor(0);
     setfillstyle(SOLID_FILL, 0);
-    fillpoly(5, strip);
+    filled_box(layout::status_strip);
     setcolor(14);
-    rectangle(3, 459, 636, 476);
+    outline(layout::status_frame);
     setcolor(color);
-    outtextxy(5, 464, mssg);
+    text_at(layout::status_text, message);
     setfillstyle(found.pattern, found.color);
 }

@@ -5,45 +5,44 @@
 #include "platform/graphics.h"
 #include "platform/services.h"
 #include "records/icon_record.h"
+#include "screen/screen_frame.h"
+#include "state/shared_state.h"
 
 namespace {
 
-// Where each record's icon stands, in the order of the records in "cur.dat".
-constexpr int kOrigin[6][2] = {{550, 143}, {575, 142}, {546, 172}, {575, 170}, {547, 200}, {575, 198}};
-
-void draw_icon(const icon_record& buffer, int x0, int y0) {
+void draw_icon(const icon_record& buffer, layout::Point at) {
     for (int c = 0; c < 16; ++c)
-        for (int r = 0; r < 16; ++r) putpixel(x0 + c, y0 + r, buffer[r][c] & 15);
+        for (int r = 0; r < 16; ++r) putpixel(at.x + c, at.y + r, buffer[r][c] & 15);
 }
 
 }  // namespace
 
-void toolbox() {
-    static const int caption[10] = {540, 120, 596, 120, 596, 135, 540, 135, 540, 120};
+void draw_tool_panel() {
     // When "cur.dat" is missing or short, what was not read shows as an empty picture.
     icon_record buffer = {};
     binfile::File* fptr = binfile::open_data("cur.dat");
     if (!fptr) {
         sound(500);
-        build_default_mask(buffer);
+        build_default_pointer(buffer);
     } else {
         for (int k = 0; k < 6; ++k) {
             if (read_icon_record(fptr, buffer) == 0) sound(900);
-            draw_icon(buffer, kOrigin[k][0], kOrigin[k][1]);
-            if (k == 0) build_default_mask(buffer);
+            draw_icon(buffer, layout::tool_icons[k]);
+            if (k == 0) build_default_pointer(buffer);
         }
         binfile::close(fptr);
     }
+    const layout::Rect& frame = layout::tools_frame;
     setcolor(14);
     setfillstyle(SOLID_FILL, 3);
-    fillpoly(5, caption);
+    filled_box(layout::tools_caption);
     settextstyle(SMALL_FONT, HORIZ_DIR, 4);
-    rectangle(540, 120, 596, 268);
-    outtextxy(543, 122, "Tools");
-    line(568, 135, 568, 222);
-    line(540, 164, 596, 164);
-    line(540, 193, 596, 193);
-    line(540, 222, 596, 222);
-    rectangle(550, 229, 587, 260);
+    outline(frame);
+    outtextxy(layout::tools_caption_text.x, layout::tools_caption_text.y, "Tools");
+    line(layout::tools_divider_x, layout::tools_caption.bottom, layout::tools_divider_x, layout::tools_divider_bottom);
+    for (int y : layout::tools_row_lines) line(frame.left, y, frame.right, y);
+    outline(layout::swatch);
     settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
 }
+
+void fill_swatch() { filled_box(layout::swatch); }

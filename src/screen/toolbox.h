@@ -2,4 +2,6 @@
 // and the colour swatch frame. Builds the default pointer from the first icon.
 #pragma once
 
-void toolbox();
+void draw_tool_panel();
+// Fill the colour swatch with the fill style, its outline in the drawing colour.
+void fill_swatch();

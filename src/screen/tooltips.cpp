@@ -2,55 +2,58 @@
 
 #include <cstring>
 
-#include "mouse/mouse.h"
 #include "platform/graphics.h"
+#include "screen/screen_frame.h"
 #include "state/shared_state.h"
 
-int bflag = 0;
-Block bubl;
-int bublx, bubly;
+bool tooltip_shown = false;
 
-void bubble(int bx, int by, const char* str) {
-    if (bflag == 0) {
-        const int w = 9 * static_cast<int>(std::strlen(str));
-        const int outline[10] = {bx, by, bx + w, by, bx + w, by + 10, bx, by + 10, bx, by};
+namespace {
+
+Block saved_under_tooltip;  // the screen under the shown tooltip
+layout::Point tooltip_corner;  // its top-left corner
+
+}  // namespace
+
+void show_tooltip(int left, int top, const char* str) {
+    if (!tooltip_shown) {
+        const layout::Rect box{left, top, left + layout::text_cell * static_cast<int>(std::strlen(str)),
+                               top + layout::tooltip_height};
         mouse_int(2);
-        bubl = take_block(imagesize(bx, by, bx + w, by + 10));
+        saved_under_tooltip = take_block(imagesize(box.left, box.top, box.right, box.bottom));
         // Without memory for what lies under it, no tooltip is drawn.
-        if (bubl) {
-            getimage(bx, by, bx + w, by + 10, bubl.get());
+        if (saved_under_tooltip) {
+            getimage(box.left, box.top, box.right, box.bottom, saved_under_tooltip.get());
             setfillstyle(SOLID_FILL, 14);
             setcolor(3);
-            fillpoly(5, outline);
+            filled_box(box);
             setcolor(0);
-            outtextxy(bx + 3, by + 2, str);
+            outtextxy(left + layout::tooltip_text.x, top + layout::tooltip_text.y, str);
         }
         mouse_int(1);
-        if (bubl) {
-            bublx = bx;
-            bubly = by;
-            bflag = 1;
+        if (saved_under_tooltip) {
+            tooltip_corner = {left, top};
+            tooltip_shown = true;
         }
     }
-    setfillstyle(SOLID_FILL, pixelcolor);
+    setfillstyle(SOLID_FILL, drawing_color);
 }
 
-void clear_bubble() {
+void remove_tooltip() {
     mouse_int(2);
-    if (bubl) putimage(bublx, bubly, bubl.get(), COPY_PUT);
+    if (saved_under_tooltip) putimage(tooltip_corner.x, tooltip_corner.y, saved_under_tooltip.get(), COPY_PUT);
     mouse_int(1);
-    bubl.reset();
-    bflag = 0;
+    saved_under_tooltip.reset();
+    tooltip_shown = false;
 }
 
-void bubble_keep(int left, int top, int right, int bottom) {
-    if (!bflag || !bubl) return;
-    unsigned char* saved = bubl.get();
+void keep_under_tooltip(const layout::Rect& kept) {
+    if (!tooltip_shown || !saved_under_tooltip) return;
+    unsigned char* saved = saved_under_tooltip.get();
     const int w = saved[0] | saved[1] << 8, h = saved[2] | saved[3] << 8;
     for (int r = 0; r < h; ++r)
         for (int c = 0; c < w; ++c) {
-            const int sx = bublx + c, sy = bubly + r;
-            if (sx >= left && sx <= right && sy >= top && sy <= bottom)
-                saved[4 + r * w + c] = static_cast<unsigned char>(getpixel(sx, sy));
+            const int sx = tooltip_corner.x + c, sy = tooltip_corner.y + r;
+            if (kept.contains(sx, sy)) saved[4 + r * w + c] = static_cast<unsigned char>(getpixel(sx, sy));
         }
 }

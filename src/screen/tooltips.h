@@ -3,15 +3,11 @@
 
 #include "state/shared_state.h"
 
-extern Block bubl;  // the screen rectangle saved under it
-extern int bublx, bubly;
-
-// Show str in a tooltip with its top-left corner at (bx, by), unless one is shown.
-void bubble(int bx, int by, const char* str);
+// Show str in a tooltip with its top-left corner at (left, top), unless one is shown.
+void show_tooltip(int left, int top, const char* str);
 // Remove the shown tooltip, putting back what was under it.
-void clear_bubble();
+void remove_tooltip();
 
-// Something was drawn over the shown tooltip within the rectangle (left, top)-(right,
-// bottom) that should outlast it: take the screen there into the saved rectangle, so
-// that the removal keeps it.
-void bubble_keep(int left, int top, int right, int bottom);
+// Something was drawn over the shown tooltip within the rectangle kept that should
+// outlast it: take the screen there into the saved rectangle, so that the removal keeps it.
+void keep_under_tooltip(const layout::Rect& kept);

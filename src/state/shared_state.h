@@ -6,22 +6,27 @@
 
 #include <cstdint>
 
+#include "layout/screen_layout.h"
+#include "mouse/mouse.h"
 #include "platform/blocks.h"
 #include "records/icon_record.h"
 
 // Owned by the drawing (editor/drawing.cpp).
-extern icon_record pixels;  // the picture, [row][column], colour indices; 0 is transparent
-extern short pixelcolor;    // the drawing colour, 15 at program start
+extern icon_record picture;  // the drawing, [row][column], colour indices; 0 is transparent
+extern short drawing_color;  // the colour the left button paints with, 15 at program start
 
 // Owned by the pointer shapes (editor/cursors.cpp).
-extern int16_t mask3[32];  // the About screen's I-beam with the maker's name
+extern int16_t about_pointer_shape[32];  // the About screen's I-beam with the maker's name
 
 // Owned by the tooltips (screen/tooltips.cpp).
-extern int bflag;  // 1 while a tooltip is on the screen
+extern bool tooltip_shown;
 
 // Owned by the message box (screen/message_box.cpp).
-extern Block dbox;  // the screen saved under the open box; a restart releases it
+extern Block saved_under_box;  // the screen under the open box; a restart releases it
 
 // The colour a cell's value shows in: values outside 0..15, which only an opened file can
 // bring, show by their low four bits.
 inline int cell_color(int value) { return value & 15; }
+
+// The last poll found the pointer in r with the left button alone down.
+inline bool left_press_in(const layout::Rect& r) { return mouse.buttons == 1 && r.contains(mouse.x, mouse.y); }

@@ -1,5 +1,6 @@
 // The editor in a web page, driven in headless Chromium: the start-up screen read back from
-// screen shots of the canvas at its scale, a cell painted by a click, a picture saved under
+// screen shots of the canvas at its scale, the same picture in whole blocks of device pixels
+// at device pixel ratios 1, 1.25, 1.5, 2 and 3, a cell painted by a click, a picture saved under
 // a typed name, downloaded, taken back in as another file, kept over a reload and opened
 // again, a listed file downloaded as a PNG and a .cur with the native pictarn-icon's very
 // bytes, and the program ended from its close box. Prints what it measured (sizes, time to
@@ -149,6 +150,31 @@ async function load(how) {
   return Date.now() - started;
 }
 
+// The 16 colours as the page shows them.
+const PALETTE = new Set(['0,0,0', '0,0,170', '0,170,0', '0,170,170', '170,0,0', '170,0,170', '170,85,0', '170,170,170',
+  '85,85,85', '85,85,255', '85,255,85', '85,255,255', '255,85,85', '255,85,255', '255,255,85', '255,255,255']);
+
+// Whether a shot of the canvas is the picture in whole blocks of k x k device pixels, each
+// block one of the 16 colours: the 640 x 480 colours as 'r,g,b' strings, or what is wrong.
+function wholeBlocks(png, k) {
+  if (png.width !== 640 * k || png.height !== 480 * k) return { problem: `the shot is ${png.width} x ${png.height}, not ${640 * k} x ${480 * k}` };
+  const picture = [];
+  for (let y = 0; y < 480; ++y)
+    for (let x = 0; x < 640; ++x) {
+      const at = ((y * k) * png.width + x * k) * 4;
+      const colour = `${png.data[at]},${png.data[at + 1]},${png.data[at + 2]}`;
+      if (!PALETTE.has(colour)) return { problem: `picture pixel (${x},${y}) is ${colour}, none of the 16 colours` };
+      for (let dy = 0; dy < k; ++dy)
+        for (let dx = 0; dx < k; ++dx) {
+          const i = at + (dy * png.width + dx) * 4;
+          if (png.data[i] !== png.data[at] || png.data[i + 1] !== png.data[at + 1] || png.data[i + 2] !== png.data[at + 2])
+            return { problem: `picture pixel (${x},${y}) is not a whole block: ${colour} beside ${png.data.slice(i, i + 3).join()}` };
+        }
+      picture.push(colour);
+    }
+  return { picture };
+}
+
 // ---- the test -----------------------------------------------------------------------------
 describe('the editor in a web page', { timeout: 120000 }, () => {
   before(async () => {
@@ -189,6 +215,46 @@ describe('the editor in a web page', { timeout: 120000 }, () => {
     statusAtStart = statusText(png, box.scale);
     figures.wasmBytes = fs.statSync(path.join(site, 'pictarn.wasm')).size;
     figures.jsBytes = fs.statSync(path.join(site, 'pictarn.js')).size;
+  });
+
+  test('the start-up screen is the same picture in whole blocks at device pixel ratios 1, 1.25, 1.5, 2 and 3', async () => {
+    const pictures = {};
+    for (const ratio of [1, 1.25, 1.5, 2, 3]) {
+      const context = await browser.newContext({ viewport: { width: 1600, height: 1100 }, deviceScaleFactor: ratio });
+      try {
+        const other = await context.newPage();
+        other.on('pageerror', (e) => pageErrors.push(e.message));
+        await other.goto(url);
+        const canvas = other.locator('#screen');
+        const box = await canvas.boundingBox();
+        // Device pixels a picture pixel: the canvas's width in device pixels over 640.
+        const k = Math.round((box.width * ratio) / 640);
+        assert.ok(k >= 1 && Math.abs(box.width * ratio - 640 * k) < 0.01, `ratio ${ratio}: a canvas ${box.width} wide`);
+        await other.mouse.move(box.x + ((REST[0] + 0.5) * box.width) / 640, box.y + ((REST[1] + 0.5) * box.width) / 640);
+        const end = Date.now() + 10000;
+        let found;
+        for (;;) {
+          const png = PNG.sync.read(await canvas.screenshot());
+          found = wholeBlocks(png, k);
+          // Once drawn: the title bar's cyan and the pointer at rest.
+          if (found.picture && found.picture[10 * 640 + 300] === CYAN.join() &&
+              found.picture[(REST[1] + 2) * 640 + REST[0] + 1] === WHITE.join()) break;
+          if (Date.now() > end) {
+            fs.writeFileSync(path.join(out, `ratio-${ratio}.png`), PNG.sync.write(png));
+            assert.fail(`ratio ${ratio}, ${k} device pixels a picture pixel: ${found.problem || 'not drawn'}`);
+          }
+          await other.waitForTimeout(50);
+        }
+        pictures[ratio] = found.picture;
+        figures[`devicePixelsPerPicturePixelAtRatio${ratio}`] = k;
+      } finally {
+        await context.close();
+      }
+    }
+    for (const ratio of [1.25, 1.5, 2, 3]) {
+      const differ = pictures[ratio].findIndex((c, i) => c !== pictures[1][i]);
+      assert.equal(differ, -1, `ratio ${ratio}: picture pixel (${differ % 640},${Math.floor(differ / 640)}) differs from ratio 1's`);
+    }
   });
 
   test('an idle page takes next to no processor time', async () => {

@@ -3,7 +3,9 @@
 
 A Wayland compositor (weston with its desktop shell and its CPU renderer) runs as a window
 on the X server named by DISPLAY, with one output of 1280 x 960: the editor opens at scale
-2, its window filling the output, with no X server offered to it. What the compositor
+2, its window filling the output, with no X server offered to it. The tests of dense
+outputs run it again with an output of 640 x 480 units at a scale of 2 and of 3 (1280 x 960
+and 1920 x 1440 pixels), where the editor draws into the screen's own pixels. What the compositor
 shows is read back with weston-screenshooter; the pointer is moved and clicked in the
 compositor's own X window (xdotool's XTEST events), which the compositor hands on to its
 clients as Wayland pointer events. The checks of the screen are those of the X11 window
@@ -36,7 +38,6 @@ import window_test as wt  # noqa: E402
 from window_test import BLACK, CYAN, REST, STEP_TIMEOUT, WHITE, Failure  # noqa: E402
 
 OUTPUT_W, OUTPUT_H = 1280, 960   # the compositor's one output: the editor at scale 2
-SCALE = 2
 SOCKET = "pictarn-wayland-test"
 BACKGROUND = (0x20, 0x40, 0x60)  # the desktop behind the window, no colour of the editor's
 
@@ -74,9 +75,14 @@ def command(cmd, timeout=10.0, cwd=None, env=None):
 
 
 class Weston:
-    """The compositor as a window on the X server, its socket in a runtime folder of its own."""
+    """The compositor as a window on the X server, its socket in a runtime folder of its own,
+    with one output of `width` x `height` units at the output scale `scale`: w x h pixels,
+    in which the editor's window, filling the output, draws each of its pixels as a square
+    of `picture` pixels."""
 
-    def __init__(self):
+    def __init__(self, width=OUTPUT_W, height=OUTPUT_H, scale=1):
+        self.w, self.h, self.scale = width * scale, height * scale, scale
+        self.picture = min(self.w // wt.WIDTH, self.h // wt.HEIGHT)
         self.dir = tempfile.mkdtemp(prefix="pictarn-weston-")
         os.chmod(self.dir, 0o700)  # what Wayland asks of a runtime folder
         ini = os.path.join(self.dir, "weston.ini")
@@ -89,8 +95,8 @@ class Weston:
         env.pop("WAYLAND_DISPLAY", None)
         # --debug lets any client take screenshots, not only those the compositor started.
         self.proc = subprocess.Popen(
-            ["weston", "--backend=x11-backend.so", "--use-pixman", f"--width={OUTPUT_W}",
-             f"--height={OUTPUT_H}", f"--config={ini}", f"--socket={SOCKET}", "--idle-time=0",
+            ["weston", "--backend=x11-backend.so", "--use-pixman", f"--width={width}",
+             f"--height={height}", f"--scale={scale}", f"--config={ini}", f"--socket={SOCKET}", "--idle-time=0",
              "--debug", f"--log={self.log}"],
             env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         try:
@@ -124,8 +130,8 @@ class Weston:
                 raise Failure(f"weston was not ready within {STEP_TIMEOUT:g} s: {problem}")
             time.sleep(0.05)
         w, h = (int(v) for v in wt.run(["xdotool", "getdisplaygeometry"]).split())
-        if w <= OUTPUT_W or h <= OUTPUT_H:
-            raise Failure(f"the X screen ({w}x{h}) has no room beside weston's {OUTPUT_W}x{OUTPUT_H} window")
+        if w <= self.w or h <= self.h:
+            raise Failure(f"the X screen ({w}x{h}) has no room beside weston's {self.w}x{self.h} window")
 
     def rest_pointer(self):
         """The pointer to REST over the bare desktop, and seen there. Weston's X11 window
@@ -135,7 +141,7 @@ class Weston:
         pointer at REST."""
         deadline = time.monotonic() + STEP_TIMEOUT
         while True:
-            wt.run(["xdotool", "mousemove", str(OUTPUT_W + 10), str(OUTPUT_H + 10)])
+            wt.run(["xdotool", "mousemove", str(self.w + 10), str(self.h + 10)])
             self.point_at(*REST)
             shot = wt.Shot(self.shot(), 1, 0, 0)
             problem = self.background_problem(shot) or self.pointer_problem(shot, *REST)
@@ -149,7 +155,7 @@ class Weston:
         """Whether the top-left corner of all that is not the desktop (weston's pointer, on
         a bare desktop) lies up to 32 pixels above and left of the middle of the editor's
         logical pixel (x, y)."""
-        sx, sy = x * SCALE + SCALE // 2, y * SCALE + SCALE // 2
+        sx, sy = x * self.picture + self.picture // 2, y * self.picture + self.picture // 2
         stride = shot.w * 3
         desktop = bytes(BACKGROUND) * shot.w
         for row in range(shot.h):
@@ -162,16 +168,16 @@ class Weston:
         return "weston's pointer does not show"
 
     def size_problem(self, shot):
-        if (shot.w, shot.h) != (OUTPUT_W, OUTPUT_H):
-            return f"the screenshot is {shot.w}x{shot.h}, not {OUTPUT_W}x{OUTPUT_H}"
+        if (shot.w, shot.h) != (self.w, self.h):
+            return f"the screenshot is {shot.w}x{shot.h}, not {self.w}x{self.h}"
         return None
 
     def background_problem(self, shot):
         """Where the bare desktop does not show, now that no window should stand on it: at
         the edges of the output, away from the top-left corner, where the compositor's own
         pointer may stand."""
-        for x, y in ((OUTPUT_W - 1, 0), (OUTPUT_W // 2, 0), (0, OUTPUT_H // 2), (0, OUTPUT_H - 1),
-                     (OUTPUT_W - 1, OUTPUT_H - 1)):
+        for x, y in ((self.w - 1, 0), (self.w // 2, 0), (0, self.h // 2), (0, self.h - 1),
+                     (self.w - 1, self.h - 1)):
             if shot.rgb(x, y) != BACKGROUND:
                 return f"the desktop at ({x},{y}) is {shot.rgb(x, y)}, not {BACKGROUND}"
         return None
@@ -179,7 +185,7 @@ class Weston:
     def point_at(self, x, y):
         """The pointer to the middle of the editor's logical pixel (x, y)."""
         wt.run(["xdotool", "mousemove", "--window", self.window,
-                str(x * SCALE + SCALE // 2), str(y * SCALE + SCALE // 2)])
+                str(x * self.picture + self.picture // 2), str(y * self.picture + self.picture // 2)])
 
     def shot(self):
         """The compositor's output as an 8-bit PPM."""
@@ -239,7 +245,7 @@ class WaylandEditor(wt.Editor):
         if not x_display:
             env.pop("DISPLAY", None)
         self.window = WESTON.window
-        self.w, self.h = OUTPUT_W, OUTPUT_H
+        self.w, self.h = WESTON.w, WESTON.h
         self.relayout()
         self.err_path = os.path.join(self.dir, "stderr.txt")
         self.err = open(self.err_path, "wb")
@@ -269,31 +275,12 @@ def scripted_screen(script):
 
 def whole_screen(reference):
     """A check of every pixel of the output against the scripted host's screen enlarged by
-    SCALE: each logical pixel a square of one colour, the colour of the same pixel there."""
+    the editor's scale: each logical pixel a square of one colour, the colour of the same
+    pixel there."""
     ref = wt.Shot(reference, 1, 0, 0)
     if (ref.w, ref.h) != (wt.WIDTH, wt.HEIGHT):
         raise Failure(f"pictarn-replay's shot is {ref.w}x{ref.h}")
-    rows = []
-    for y in range(ref.h):
-        line = bytes(ref.data[y * ref.w * 3:(y + 1) * ref.w * 3])
-        wide = b"".join(line[i:i + 3] * SCALE for i in range(0, len(line), 3))
-        rows.append(wide * SCALE)
-    expected = b"".join(rows)
-
-    def problem(shot):
-        found = bytes(shot.data[:len(expected)])
-        if found == expected:
-            return None
-        if len(found) != len(expected):
-            return f"the output holds {len(found)} bytes of pixels, not {len(expected)}"
-        first = next(i for i in range(0, len(found), 3) if found[i:i + 3] != expected[i:i + 3]) // 3
-        sx, sy = first % OUTPUT_W, first // OUTPUT_W
-        differing = sum(1 for i in range(0, len(found), 3) if found[i:i + 3] != expected[i:i + 3])
-        want, got = tuple(expected[first * 3:first * 3 + 3]), tuple(found[first * 3:first * 3 + 3])
-        return (f"{differing} output pixels differ from the scripted host's screen; the first at "
-                f"({sx},{sy}), logical ({sx // SCALE},{sy // SCALE}): expected {wt.name_of(want)} {want}, "
-                f"found {wt.name_of(got)} {got}")
-    return problem
+    return lambda shot: wt.blocks_problem(shot, ref)
 
 
 # The start-up screen with the pointer resting at REST since the start.
@@ -389,9 +376,42 @@ def test_a_wayland_display_with_no_compositor_leaves_the_x_server():
         ed.close(failed)
 
 
+def sharp_on_a_dense_output(scale):
+    """The test of an output of 640 x 480 units at `scale`, its pixels `scale` times denser."""
+    def test():
+        """The window draws into the output's own pixels: the start-up screen is the scripted
+        host's, each of its pixels a whole square of `scale` output pixels in one of the 16
+        colours; the drawn pointer reaches the last pixel of the picture where the physical
+        pointer stands on the output's last pixel, and its first at the first; a click
+        paints the cell under the physical pointer."""
+        startup = whole_screen(scripted_screen(STARTUP_SCRIPT))
+        ed = WaylandEditor(f"scale-{scale}")
+        failed = True
+        try:
+            if ed.scale != scale:
+                raise Failure(f"the editor's scale on the {WESTON.w}x{WESTON.h} output would be {ed.scale}")
+            ed.wait_for("the start-up screen", [], extra=lambda: startup(ed.last))
+            for x, y in ((WESTON.w - 1, WESTON.h - 1), (0, 0)):
+                shown = whole_screen(scripted_screen(f"{STARTUP_SCRIPT}mouse {x // scale} {y // scale} 0\nwait 100\n"))
+                wt.run(["xdotool", "mousemove", "--window", ed.window, str(x), str(y)])
+                ed.wait_for(f"the pointer at output pixel ({x},{y})", [], extra=lambda: shown(ed.last))
+            ed.click(230, 140)  # row 2, column 3
+            ed.move(*REST)
+            ed.wait_for("cell 2,3 painted", wt.cell_pixels(2, 3, WHITE) + wt.status_pixels("2,3")
+                        + [(REST[0] + 1, REST[1] + 2, WHITE, "arrow")], extra=lambda: wt.blocks_problem(ed.last))
+            wt.confirm_exit(ed)
+            failed = False
+        finally:
+            ed.close(failed)
+    test.__name__ = f"test_sharp_on_an_output_of_scale_{scale}"
+    return test
+
+
 TESTS = [test_a_session_through_the_wayland_driver, test_sigterm_ends_it_at_once,
          test_a_wayland_desktop_is_taken_before_its_x_server,
          test_a_wayland_display_with_no_compositor_leaves_the_x_server]
+# Each on a compositor of its own, whose output has that scale.
+DENSE_TESTS = {scale: sharp_on_a_dense_output(scale) for scale in (2, 3)}
 
 
 def main():
@@ -413,19 +433,26 @@ def main():
     wt.FONT = wt.load_font(ARGS.font)
     signal.signal(signal.SIGTERM, lambda *_: sys.exit("wayland tests: ended from outside"))
     chosen = [t for t in TESTS if not ARGS.tests or t.__name__ in ARGS.tests]
-    start = time.monotonic()
-    try:
-        WESTON = Weston()
-    except Failure as e:
-        print(f"FAIL weston did not start: {e}", flush=True)
-        print(f"wayland-tests: 0 passed, {len(chosen)} failed")
-        return 1
-    print(f"weston ready after {time.monotonic() - start:.1f} s", flush=True)
+    dense = {k: t for k, t in DENSE_TESTS.items() if not ARGS.tests or t.__name__ in ARGS.tests}
     passed = failed = 0
-    try:
-        passed, failed = wt.run_tests(chosen)
-    finally:
-        WESTON.stop(failed > 0)
+    for scale, tests in [(1, chosen)] + [(k, [t]) for k, t in dense.items()]:
+        if not tests:
+            continue
+        start = time.monotonic()
+        try:
+            WESTON = Weston() if scale == 1 else Weston(wt.WIDTH, wt.HEIGHT, scale)
+        except Failure as e:
+            print(f"FAIL weston did not start at scale {scale}: {e}", flush=True)
+            failed += len(tests)
+            continue
+        print(f"weston ready after {time.monotonic() - start:.1f} s, output {WESTON.w}x{WESTON.h} at scale {scale}",
+              flush=True)
+        ok = bad = 0
+        try:
+            ok, bad = wt.run_tests(tests)
+        finally:
+            WESTON.stop(bad > 0)
+        passed, failed = passed + ok, failed + bad
     print(f"wayland-tests: {passed} passed, {failed} failed")
     return 0 if failed == 0 and passed > 0 else 1
 

@@ -143,6 +143,50 @@ def mismatch(shot, expected):
     return None
 
 
+def blocks_problem(shot, picture=None):
+    """Whether the whole screenshot is the picture enlarged by whole blocks: every pixel of
+    it one of the 16 colours, each of the 640 x 480 pixels a square of shot.scale pixels in
+    one colour at the shot's corner (that of `picture`, a 640 x 480 Shot, if given), and
+    black bars around it. None, or a sentence about the first pixel that differs and how
+    many do."""
+    data = bytes(shot.data[:shot.w * shot.h * 3])
+    if len(data) != shot.w * shot.h * 3:
+        return f"the shot holds {len(data)} bytes of pixels, not {shot.w * shot.h * 3}"
+    s, ox, oy = shot.scale, shot.ox, shot.oy
+    if ox < 0 or oy < 0 or ox + WIDTH * s > shot.w or oy + HEIGHT * s > shot.h:
+        return f"the picture at scale {s} with its corner at ({ox},{oy}) does not fit the {shot.w}x{shot.h} shot"
+    bar = bytes(3 * shot.w)
+    rows = [bar] * oy
+    for y in range(HEIGHT):
+        if picture is not None:
+            line = bytes(picture.data[y * WIDTH * 3:(y + 1) * WIDTH * 3])
+        else:  # each block the colour of its top-left pixel
+            at = ((oy + y * s) * shot.w + ox) * 3
+            line = b"".join(data[at + 3 * s * x:at + 3 * s * x + 3] for x in range(WIDTH))
+        wide = bar[:3 * ox] + b"".join(line[i:i + 3] * s for i in range(0, len(line), 3))
+        rows += [wide + bar[:len(bar) - len(wide)]] * s
+    rows += [bar] * (shot.h - len(rows))
+    expected = b"".join(rows)
+    palette = {bytes(c) for c in COLOURS}
+    if data == expected:
+        # Whole blocks; of the 16 colours, where no picture gave them.
+        strange = next((i // 3 for i in range(0, len(data), 3) if data[i:i + 3] not in palette), None)
+        if strange is None:
+            return None
+    else:
+        strange = next((i // 3 for i in range(0, len(data), 3) if data[i:i + 3] not in palette), None)
+    if strange is not None:
+        got = tuple(data[strange * 3:strange * 3 + 3])
+        return f"the shot's pixel ({strange % shot.w},{strange // shot.w}) is {got}, none of the 16 colours"
+    first = next(i for i in range(0, len(data), 3) if data[i:i + 3] != expected[i:i + 3]) // 3
+    differing = sum(1 for i in range(0, len(data), 3) if data[i:i + 3] != expected[i:i + 3])
+    sx, sy = first % shot.w, first // shot.w
+    want, got = tuple(expected[first * 3:first * 3 + 3]), tuple(data[first * 3:first * 3 + 3])
+    return (f"{differing} of the shot's pixels are not whole blocks of the picture at scale {s}; the first at "
+            f"({sx},{sy}), picture pixel ({(sx - ox) // s},{(sy - oy) // s}): expected {name_of(want)} {want}, "
+            f"found {name_of(got)} {got}")
+
+
 def text_pixels(text, x, y, colour, background, what):
     """Every pixel of the 8 x 8 glyphs of `text` at (x, y), 8 pixels apart."""
     out = []
@@ -549,7 +593,8 @@ def test_a_session_drawn_saved_applied_and_closed():
         startup += [(x, y, WHITE, "colour swatch") for x in range(551, 587, 5) for y in range(230, 260, 5)]
         startup += [(550, 245, YELLOW, "swatch outline"), (587, 245, YELLOW, "swatch outline"),
                     (570, 229, YELLOW, "swatch outline"), (570, 260, YELLOW, "swatch outline")]
-        ed.wait_for("the start-up screen", startup)
+        # Sharp: each of the picture's pixels a whole block of one of its colours.
+        ed.wait_for("the start-up screen", startup, extra=lambda: blocks_problem(ed.last))
 
         # A click paints a cell in white; the status line shows its row and column.
         ed.click(230, 140)  # row 2, column 3
@@ -670,7 +715,8 @@ def test_a_continuous_tone_sounds_until_the_next_beep():
         drawing = [[0] * 16 for _ in range(16)]
         drawing[14][13] = 15
         ed.move(*REST)
-        ed.wait_for("cell 14,13 painted at the new scale", cell_pixels(14, 13, WHITE) + status_pixels("14,13"))
+        ed.wait_for("cell 14,13 painted at the new scale", cell_pixels(14, 13, WHITE) + status_pixels("14,13"),
+                    extra=lambda: blocks_problem(ed.last))
 
         # The tone has sounded for a good second by now; Apply's beep takes over.
         while time.monotonic() < shown_at + 1.5:

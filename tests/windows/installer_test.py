@@ -14,8 +14,13 @@ named by DISPLAY:
   the picture on the grid;
 - the silent uninstall (the entry's QuietUninstallString) takes away all of it and leaves
   the prefix's files and registry as they were before the install, apart from what is the
-  user's: their folder of pictures and the file they double-clicked, which the test then
-  takes away, so that the prefix is left as it was found.
+  user's: their folder of pictures and the file they double-clicked;
+- a silent install over an earlier one replaces it, in its folder, and one into another
+  folder (/D=) takes the earlier one away from where it was: one copy is left, under one
+  entry, and the user's pictures stay.
+
+The user's files are taken away at the end, and what a run cut short left at the start,
+so that the shared prefix is left as it was found.
 
     DISPLAY=:N PICTARN_WINEPREFIX=build-windows/wine/prefix installer_test.py \\
         --setup build-windows/pictarn-V-setup.exe --wine-run scripts/wine-run.sh \\
@@ -37,12 +42,14 @@ import window_test as wt  # noqa: E402
 
 ARGS = None
 INSTDIR = r"C:\Program Files\Pictarn"
+ELSEWHERE_PARENT = r"C:\Tools"  # where the second test installs again, into Pictarn
 UNINSTALL_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Pictarn"
 START_MENU_LINK = r"C:\ProgramData\Microsoft\Windows\Start Menu\Programs\Pictarn.lnk"
 SAMPLES = ["arrow.icn", "bullseye.icn", "cross.icn", "hand.icn", "heart.icn", "hourglas.icn", "pen.icn", "sword.icn"]
-INSTALLED = (["LICENSE.txt", "README.txt", "SDL2.dll", "data", "data/cur.dat", "data/samples", "licences", "licences/SDL2-LICENSE.txt",
-              "licences/libpng-LICENSE.txt", "licences/zlib-LICENSE.txt", "pictarn-icon.exe", "pictarn-replay.exe",
-              "pictarn.exe", "uninstall.exe"] + [f"data/samples/{n}" for n in SAMPLES])
+INSTALLED = (["LICENSE.txt", "README.txt", "SDL2.dll", "data", "data/cur.dat", "data/samples", "licences",
+              "licences/SDL2-LICENSE.txt", "licences/libpng-LICENSE.txt", "licences/zlib-LICENSE.txt",
+              "pictarn-icon.exe", "pictarn-replay.exe", "pictarn.exe", "uninstall.exe"] +
+             [f"data/samples/{n}" for n in SAMPLES])
 
 
 def wine(*args, timeout=120, check=True):
@@ -175,43 +182,6 @@ class StartedEditor(wt.Editor):
         super().close(failed)
 
 
-def uninstall(quiet):
-    """The uninstall as Apps & features runs it, silently, with the entry's
-    QuietUninstallString. Its copy in the temporary folder goes on alone, so this waits for
-    the last thing it removes."""
-    exe = quiet.split('"')[1]
-    wine(exe, *quiet.split('"')[2].split())
-    deadline = time.monotonic() + 60
-    while reg_value(r"HKLM\Software\Pictarn", "InstallMode") is not None:
-        if time.monotonic() > deadline:
-            raise wt.Failure("the uninstaller did not finish within 60 s")
-        time.sleep(0.2)
-    # The uninstaller's copy in the temporary folder is deleted at the next restart.
-    wine("wineboot", "-r")
-
-
-def users_files():
-    """The user's folder of pictures and the document the test double-clicks."""
-    user = os.path.join(drive_c(), "users", os.environ.get("USER", "root"))
-    return os.path.join(user, "Pictures", "Pictarn"), os.path.join(user, "Documents", "mine.icn")
-
-
-def remove_users_files():
-    own, document = users_files()
-    shutil.rmtree(own, ignore_errors=True)
-    if os.path.exists(document):
-        os.remove(document)
-
-
-def remove_earlier_run():
-    """What a run that was cut short left in the shared prefix: its install, taken away by its
-    own uninstaller, and the user's files."""
-    quiet = reg_value(UNINSTALL_KEY, "QuietUninstallString")
-    if quiet:
-        uninstall(quiet)
-    remove_users_files()
-
-
 def installed_files():
     return sorted(os.path.relpath(os.path.join(d, n), unix(INSTDIR)).replace(os.sep, "/")
                   for d, dirs, names in os.walk(unix(INSTDIR)) for n in dirs + names)
@@ -302,7 +272,9 @@ def test_install_start_and_uninstall():
     finally:
         ed.close(failed)
 
-    uninstall(reg_value(UNINSTALL_KEY, "QuietUninstallString"))
+    quiet_uninstall()
+    # The uninstaller's copy in the temporary folder is deleted at the next restart.
+    wine("wineboot", "-r")
 
     after_files = files()
     user_files = {os.path.relpath(p, drive_c()) for p in
@@ -326,6 +298,110 @@ def test_install_start_and_uninstall():
                          f"gone: {sorted(before_registry - after_registry)[:20]}")
 
 
+def quiet_uninstall():
+    """The uninstall as Apps & features runs it, silently; its copy in the temporary folder
+    goes on alone, so this waits for the last thing it removes."""
+    quiet = reg_value(UNINSTALL_KEY, "QuietUninstallString")
+    exe = quiet.split('"')[1]
+    wine(exe, *quiet.split('"')[2].split())
+    deadline = time.monotonic() + 60
+    while reg_value(r"HKLM\Software\Pictarn", "InstallMode") is not None:
+        if time.monotonic() > deadline:
+            raise wt.Failure("the uninstaller did not finish within 60 s")
+        time.sleep(0.2)
+
+
+def users_files():
+    """The user's folder of pictures and the document the first test double-clicks."""
+    user = os.path.join(drive_c(), "users", os.environ.get("USER", "root"))
+    return os.path.join(user, "Pictures", "Pictarn"), os.path.join(user, "Documents", "mine.icn")
+
+
+def remove_users_files():
+    own, document = users_files()
+    shutil.rmtree(own, ignore_errors=True)
+    if os.path.exists(document):
+        os.remove(document)
+
+
+def remove_earlier_run():
+    """What a run that was cut short left in the shared prefix: its installation, taken
+    away by its own uninstaller, the folders the tests install into, and the user's files."""
+    if reg_value(UNINSTALL_KEY, "QuietUninstallString"):
+        quiet_uninstall()
+        wine("wineboot", "-r")
+    for folder in (INSTDIR, ELSEWHERE_PARENT):
+        shutil.rmtree(unix(folder), ignore_errors=True)
+    remove_users_files()
+
+
+def test_installing_again_replaces_the_earlier_installation():
+    """Silently over the first installation, then into another folder: one copy is left,
+    where the last install put it, with the entry, the file type and both shortcuts
+    pointing there; the user's pictures and their file in the first folder stay."""
+    before_files = files()
+    user = os.environ.get("USER", "root")
+    own = os.path.join(drive_c(), "users", user, "Pictures", "Pictarn")
+    mine = os.path.join(own, "KEEP.icn")
+    elsewhere = ELSEWHERE_PARENT + r"\Pictarn"
+    os.makedirs(unix(ELSEWHERE_PARENT))  # the user's folder of tools, where the second goes
+    wine(ARGS.setup, "/S", "/DESKTOP")
+    # The user's pictures, as the editor keeps them, and a file of theirs in the install
+    # folder, which no uninstall takes.
+    os.makedirs(own, exist_ok=True)
+    shutil.copy(os.path.join(unix(INSTDIR), "data", "samples", "heart.icn"), mine)
+    theirs = os.path.join(unix(INSTDIR), "theirs.icn")
+    shutil.copy(mine, theirs)
+    with open(mine, "rb") as f:
+        picture = f.read()
+
+    # Over the earlier installation, into the folder it noted.
+    wine(ARGS.setup, "/S")
+    if installed_files() != sorted(INSTALLED + ["theirs.icn"]):
+        raise wt.Failure(f"installed again over the first: {installed_files()}")
+
+    # Into another folder: the earlier one goes from where it was.
+    wine(ARGS.setup, "/S", f"/D={elsewhere}")
+    moved = sorted(os.path.relpath(os.path.join(d, n), unix(elsewhere)).replace(os.sep, "/")
+                   for d, dirs, names in os.walk(unix(elsewhere)) for n in dirs + names)
+    if moved != sorted(INSTALLED):
+        raise wt.Failure(f"installed into {elsewhere}: {moved}")
+    left = installed_files()
+    if left != ["theirs.icn"]:
+        raise wt.Failure(f"the earlier install folder {INSTDIR} still holds {left}, not only the user's file")
+    uninstall = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Pictarn"
+    for value, want in (("InstallLocation", elsewhere),
+                        ("QuietUninstallString", f'"{elsewhere}\\uninstall.exe" /AllUsers /S')):
+        got = reg_value(uninstall, value)
+        if got != want:
+            raise wt.Failure(f"{uninstall} {value}: {got!r}, expected {want!r}")
+    got = reg_value(r"HKLM\Software\Classes\Pictarn.IconFile\shell\open\command")
+    if got != f'"{elsewhere}\\pictarn.exe" "%1"':
+        raise wt.Failure(f".icn files open with {got!r}")
+    for link in (START_MENU_LINK, r"C:\users\Public\Desktop\Pictarn.lnk"):
+        if not os.path.exists(unix(link)):
+            raise wt.Failure(f"no shortcut {link} after the second install, which the first made")
+        with open(unix(link), "rb") as f:
+            target = f.read()
+        if not any(f"{elsewhere}\\pictarn.exe".encode(code) in target for code in ("ascii", "utf-16-le")):
+            raise wt.Failure(f"the shortcut {link} does not lead to {elsewhere}\\pictarn.exe")
+    with open(mine, "rb") as f:
+        if f.read() != picture:
+            raise wt.Failure(f"the user's picture {mine} changed")
+
+    quiet_uninstall()
+    if os.path.exists(unix(elsewhere)):
+        raise wt.Failure(f"the uninstall left {elsewhere}")
+    os.remove(theirs)
+    os.rmdir(unix(INSTDIR))
+    os.remove(mine)
+    os.rmdir(unix(ELSEWHERE_PARENT))
+    wine("wineboot", "-r")
+    added = {p for p in files() - before_files if not (os.path.basename(p).startswith("~nsu") and os.sep + "Temp" in p)}
+    if added:
+        raise wt.Failure(f"files left behind: {sorted(added)[:20]}")
+
+
 # Where the tool panel draws the six records of cur.dat.
 ICON_ORIGINS = [(550, 143), (575, 142), (546, 172), (575, 170), (547, 200), (575, 198)]
 
@@ -347,7 +423,7 @@ def tool_icon_pixels(cur_dat):
     return out
 
 
-TESTS = [test_install_start_and_uninstall]
+TESTS = [test_install_start_and_uninstall, test_installing_again_replaces_the_earlier_installation]
 
 
 def main():

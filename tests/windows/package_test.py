@@ -2,7 +2,8 @@
 """The unpacked zip of the Windows build: exactly the files it should hold; cur.dat and the
 sample pictures byte for byte those of the Linux build; each program importing only
 system DLLs and SDL2.dll, pictarn.exe a GUI program and the other two console programs,
-each with its version resource and the application icon (read with MinGW-w64's objdump).
+each with its version resource and the application icon (read with MinGW-w64's objdump),
+and each with a manifest among its resources declaring per-monitor density awareness.
 
     package_test.py --app DIR --linux-build build-tests --version 2.02
 
@@ -12,11 +13,73 @@ Prints a line per check and closes with "package-tests: N passed, N failed".
 import argparse
 import os
 import re
+import struct
 import subprocess
 import sys
+import xml.etree.ElementTree as ET
 
 PROGRAMS = {"pictarn.exe": "Windows GUI", "pictarn-icon.exe": "Windows CUI", "pictarn-replay.exe": "Windows CUI"}
 SYSTEM_DLLS = {"kernel32.dll", "msvcrt.dll", "user32.dll", "gdi32.dll", "shell32.dll", "advapi32.dll"}
+
+
+RT_MANIFEST = 24
+SETTINGS_2005 = "{http://schemas.microsoft.com/SMI/2005/WindowsSettings}"
+SETTINGS_2016 = "{http://schemas.microsoft.com/SMI/2016/WindowsSettings}"
+
+
+def resource(data, type_id):
+    """The first resource of the numeric type in a PE32+ file, found through its resource
+    directory (type, name, language), as Windows finds it; None where there is none."""
+    pe = struct.unpack_from("<I", data, 0x3C)[0]
+    if data[pe:pe + 4] != b"PE\0\0":
+        raise ValueError("no PE signature")
+    sections, optional_size = struct.unpack_from("<H", data, pe + 6)[0], struct.unpack_from("<H", data, pe + 20)[0]
+    optional = pe + 24
+    if struct.unpack_from("<H", data, optional)[0] != 0x20B:
+        raise ValueError("not PE32+")
+    rva = struct.unpack_from("<I", data, optional + 112 + 2 * 8)[0]  # data directory 2: resources
+    table = optional + optional_size
+
+    def offset(at):
+        for i in range(sections):
+            size, start, _, raw = struct.unpack_from("<IIII", data, table + 40 * i + 8)
+            if start <= at < start + size:
+                return at - start + raw
+        raise ValueError(f"RVA {at:#x} in no section")
+    base = offset(rva)
+
+    def entries(directory):
+        named, numbered = struct.unpack_from("<HH", data, base + directory + 12)
+        for i in range(named + numbered):
+            yield struct.unpack_from("<II", data, base + directory + 16 + 8 * i)
+
+    level = 0  # type, then name, then language
+    for key, target in entries(0):
+        if key != type_id:
+            continue
+        while target & 0x80000000:
+            level += 1
+            target = next(entries(target & 0x7FFFFFFF))[1]
+        if level != 2:
+            raise ValueError("a resource directory of another depth")
+        data_rva, size = struct.unpack_from("<II", data, base + target)
+        return data[offset(data_rva):offset(data_rva) + size]
+    return None
+
+
+def dpi_problem(data):
+    """Whether the manifest among the program's resources declares per-monitor density
+    awareness: dpiAwareness PerMonitorV2 first, and dpiAware true/pm for older systems."""
+    manifest = resource(data, RT_MANIFEST)
+    if manifest is None:
+        return "no manifest among its resources"
+    settings = ET.fromstring(manifest).iter()
+    found = {e.tag: (e.text or "").strip() for e in settings}
+    awareness = [v.strip().lower() for v in found.get(SETTINGS_2016 + "dpiAwareness", "").split(",")]
+    aware = found.get(SETTINGS_2005 + "dpiAware", "").lower()
+    if awareness[0] != "permonitorv2" or aware != "true/pm":
+        return f"dpiAwareness {awareness}, dpiAware {aware!r}"
+    return None
 
 
 def main():
@@ -66,6 +129,7 @@ def main():
         has_icon = b"\x89PNG" in data and b"IHDR\x00\x00\x01\x00\x00\x00\x01\x00" in data  # the 256-pixel icon
         check(f"{exe} carries its version resource and the application icon",
               None if has_version and has_icon else f"version {has_version}, icon {has_icon}")
+        check(f"{exe}'s manifest declares per-monitor density awareness (PerMonitorV2)", dpi_problem(data))
     passed = sum(p is None for _, p in checks)
     for title, problem in checks:
         print(f"ok   {title}" if problem is None else f"FAIL {title}: {problem}")

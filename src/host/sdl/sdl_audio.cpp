@@ -117,8 +117,8 @@ class QuietErrors {
 public:
     QuietErrors() {
 #if defined(__unix__)
-        const char* asked = std::getenv("SDL_AUDIODRIVER");
-        if (asked && *asked) return;
+        const char* driver = std::getenv("SDL_AUDIODRIVER");
+        if (driver && *driver) return;
         const int null = open("/dev/null", O_WRONLY);
         if (null < 0) return;
         saved_ = dup(STDERR_FILENO);

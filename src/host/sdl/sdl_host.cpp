@@ -39,14 +39,18 @@ SDL_Window* window = nullptr;
 SDL_Renderer* renderer = nullptr;
 SDL_Texture* texture = nullptr;
 
-// Where the picture stands in the window: each logical pixel a square of `scale` window
-// pixels, the picture's top-left corner at (origin_x, origin_y), in a window of
-// output_w x output_h pixels.
+// Where the picture stands in the window: each logical pixel a square of `scale` of the
+// window's pixels, the picture's top-left corner at (origin_x, origin_y), in a window of
+// output_w x output_h pixels. Where the screen's pixels are denser than the window
+// system's units (a Wayland output of scale 2 or 3), the window is window_w x window_h
+// units, in which the mouse comes, over output_w x output_h pixels of its own.
 int scale = 1;
 int origin_x = 0;
 int origin_y = 0;
 int output_w = host::kWidth;
 int output_h = host::kHeight;
+int window_w = host::kWidth;
+int window_h = host::kHeight;
 
 FrameTracker frames;
 IdleWatch idle;
@@ -99,10 +103,20 @@ int floor_div(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 
 void place_mouse(int window_x, int window_y);
 
+// The largest whole scale at which the picture fits w x h pixels, and 1 at least.
+int whole_scale(int w, int h) { return std::max(1, std::min(w / host::kWidth, h / host::kHeight)); }
+
 void relayout() {
-    int w = 0, h = 0;
-    if (SDL_GetRendererOutputSize(renderer, &w, &h) != 0) SDL_GetWindowSize(window, &w, &h);
-    scale = std::max(1, std::min(w / host::kWidth, h / host::kHeight));
+    SDL_GetWindowSize(window, &window_w, &window_h);
+    window_w = std::max(window_w, 1);
+    window_h = std::max(window_h, 1);
+    // The scale is picked from the pixels the picture is drawn into, not from the units.
+    int w = window_w, h = window_h;
+    if (SDL_GetRendererOutputSize(renderer, &w, &h) != 0) {
+        w = window_w;
+        h = window_h;
+    }
+    scale = whole_scale(w, h);
     origin_x = (w - host::kWidth * scale) / 2;
     origin_y = (h - host::kHeight * scale) / 2;
     output_w = w;
@@ -163,6 +177,39 @@ void present_if_due(bool pointer_too) {
     }
 }
 
+// The window's size on a display: the largest whole scale of the picture that fits the
+// display's usable area, in the window system's units.
+bool size_on_display(int display, int& w, int& h) {
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(display, &usable) != 0) return false;
+    const int s = whole_scale(usable.w, usable.h);
+    w = host::kWidth * s;
+    h = host::kHeight * s;
+    return true;
+}
+
+// The window has moved to another display, of another size or density: unless it fills
+// the screen or is maximised, it takes the size it would have opened with there, the
+// picture at the whole scale that fits, and stays inside the display's usable area.
+void fit_display(int display) {
+    int w = 0, h = 0;
+    if ((SDL_GetWindowFlags(window) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED)) == 0 &&
+        size_on_display(display, w, h)) {
+        int ww = 0, wh = 0;
+        SDL_GetWindowSize(window, &ww, &wh);
+        if (ww != w || wh != h) {
+            SDL_SetWindowSize(window, w, h);
+            SDL_Rect usable;
+            int x = 0, y = 0;
+            SDL_GetWindowPosition(window, &x, &y);
+            if (SDL_GetDisplayUsableBounds(display, &usable) == 0)
+                SDL_SetWindowPosition(window, std::clamp(x, usable.x, std::max(usable.x, usable.x + usable.w - w)),
+                                      std::clamp(y, usable.y, std::max(usable.y, usable.y + usable.h - h)));
+        }
+    }
+    relayout();
+}
+
 void toggle_full_screen() {
     const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
     SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
@@ -171,9 +218,13 @@ void toggle_full_screen() {
 
 // ---- input --------------------------------------------------------------------------
 
+// The mouse comes in the window's units: it stands over the first of the pixels of its
+// unit, from which the picture's pixel under it is found.
 void place_mouse(int window_x, int window_y) {
-    mouse_now.x = floor_div(window_x - origin_x, scale);
-    mouse_now.y = floor_div(window_y - origin_y, scale);
+    const int x = floor_div(window_x * output_w, window_w);
+    const int y = floor_div(window_y * output_h, window_h);
+    mouse_now.x = floor_div(x - origin_x, scale);
+    mouse_now.y = floor_div(y - origin_y, scale);
 }
 
 // The PC scan code of a key that comes as 0 and a scan code, or 0 for other keys. The
@@ -263,8 +314,8 @@ void handle(const SDL_Event& e) {
         case SDL_QUIT: ++close_requests; break;
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
-                case SDL_WINDOWEVENT_SIZE_CHANGED:
-                case SDL_WINDOWEVENT_DISPLAY_CHANGED: relayout(); break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED: relayout(); break;
+                case SDL_WINDOWEVENT_DISPLAY_CHANGED: fit_display(e.window.data1); break;
                 case SDL_WINDOWEVENT_EXPOSED:
                 case SDL_WINDOWEVENT_SHOWN:
                 case SDL_WINDOWEVENT_RESTORED: frames.invalidate(); break;
@@ -363,15 +414,18 @@ struct Presentation {
 // through EGL, OpenGL ES 2 first (SDL tries its other GPU renderers after it), which Mesa's
 // software rasteriser provides on a machine without a GPU; the window is made for it from
 // the start, so that SDL need not make it again. Both scale the picture by a whole factor
-// with nearest sampling, so that every window pixel is one of the picture's.
+// with nearest sampling, so that every window pixel is one of the picture's. The window
+// asks for the screen's own pixels where they are denser than the window system's units
+// (a Wayland output of scale 2 or 3): otherwise the compositor would enlarge, and smooth,
+// a picture drawn at one pixel a unit.
 Presentation pick_presentation() {
     if (SDL_strcmp(SDL_GetCurrentVideoDriver(), "wayland") == 0) {
         SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengles2");
-        return {SDL_WINDOW_RESIZABLE | SDL_WINDOW_OPENGL, SDL_RENDERER_ACCELERATED};
+        return {SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_OPENGL, SDL_RENDERER_ACCELERATED};
     }
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-    return {SDL_WINDOW_RESIZABLE, SDL_RENDERER_SOFTWARE};
+    return {SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI, SDL_RENDERER_SOFTWARE};
 }
 
 }  // namespace
@@ -394,13 +448,10 @@ bool start(std::string& error) {
         SDL_Quit();
         return false;
     }
-    int s = 1;
-    SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
-        s = std::max(1, std::min(usable.w / host::kWidth, usable.h / host::kHeight));
+    int w = host::kWidth, h = host::kHeight;
+    size_on_display(0, w, h);
     const Presentation how = pick_presentation();
-    window = SDL_CreateWindow("Pictarn", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, host::kWidth * s,
-                              host::kHeight * s, how.window_flags);
+    window = SDL_CreateWindow("Pictarn", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, how.window_flags);
     if (window) renderer = SDL_CreateRenderer(window, -1, how.renderer_flags);
     if (renderer)
         texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, host::kWidth,
