@@ -2,7 +2,10 @@
 #
 #   bin/                          pictarn, pictarn-icon, pictarn-replay
 #   share/pictarn/                cur.dat and samples/*.icn, which the installed programs
-#                                 find from their own place (bin/../share/pictarn)
+#                                 find from their own place (bin/../share/pictarn), and
+#                                 samples/theme/ (Pictarn.theme and its drawings)
+#   share/icons/Pictarn/          Pictarn's own pointer theme (data/theme/), which a
+#                                 desktop's settings offer by name
 #   share/applications/           the desktop entry        }
 #   share/icons/hicolor/NxN/apps/ the application icon     }  data/desktop/
 #   share/metainfo/               the AppStream metadata   }
@@ -22,7 +25,9 @@ endforeach()
 
 install(FILES ${CMAKE_BINARY_DIR}/cur.dat DESTINATION ${PICTARN_DATA_DIR})
 install(DIRECTORY ${CMAKE_BINARY_DIR}/samples/ DESTINATION ${PICTARN_DATA_DIR}/samples
-  FILES_MATCHING PATTERN "*.icn")
+  FILES_MATCHING PATTERN "*.icn" PATTERN "*.theme")
+
+install(DIRECTORY ${CMAKE_BINARY_DIR}/theme/Pictarn DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
 
 add_subdirectory(${CMAKE_CURRENT_LIST_DIR}/../data/desktop ${CMAKE_BINARY_DIR}/desktop)
 add_subdirectory(${CMAKE_CURRENT_LIST_DIR}/../docs/man ${CMAKE_BINARY_DIR}/man)

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Make docs/screenshot.png, the README's picture, with the scripted editor.
+# Make docs/screenshot.png, the README's picture, with the scripted editor; docs/pointer.png,
+# a sample pointer; and docs/theme.png, Pictarn's own pointer theme, with pictarn-icon.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh" "$root/scripts/packages-build.txt"
@@ -15,3 +16,5 @@ echo "wrote docs/screenshot.png"
 cmake --build "$root/build" -j "$(nproc)" --target pictarn-icon
 "$root/build/pictarn-icon" to-png "$root/build/samples/hand.icn" "$root/docs/pointer.png" --scale 8
 echo "wrote docs/pointer.png"
+"$root/build/pictarn-icon" preview "$root/build/samples/theme/Pictarn.theme" "$root/docs/theme.png"
+echo "wrote docs/theme.png"

@@ -3,8 +3,8 @@
 # X server of its own, in the wine prefix that the build made (build-windows/wine/prefix;
 # HOME beside it; shared by every part below, so made once), the programs taken from the
 # zip, unpacked into build-windows/wine-test:
-#   0. the zip's files, cur.dat and the samples equal to the Linux build's, the programs'
-#      imports, kinds and resources (tests/windows/package_test.py);
+#   0. the zip's files, cur.dat, the samples and the pointer scheme equal to the Linux
+#      build's, the programs' imports, kinds and resources (tests/windows/package_test.py);
 #   1. the end-to-end suite (the Linux build's e2e_tests) against pictarn-replay.exe, with
 #      the few tests of POSIX-only behaviour left out (listed below, each with why);
 #   2. pictarn-icon.exe against the Linux pictarn-icon: equal outputs for every sample
@@ -16,9 +16,10 @@
 #      and the uninstaller leaving the prefix as it found it apart from the user's own
 #      files, which the test then takes away (tests/windows/installer_test.py).
 #   scripts/windows-test.sh [LINUX_BUILD_DIR]    (default build-tests, as scripts/test.sh)
-# The Linux build needs e2e_tests, pictarn-icon, pictarn and cur.dat; what is missing is
-# built there with the test command's settings. Closes with
-# "windows-tests: N passed, N failed" over the parts' cases.
+# The Linux build needs e2e_tests, pictarn-icon, pictarn, cur.dat and Pictarn's own theme
+# (its Windows scheme is compared with the zip's); what is missing is built there with the
+# test command's settings. Closes with "windows-tests: N passed, N failed" over the parts'
+# cases.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 linux=${1:-$root/build-tests}
@@ -29,9 +30,10 @@ if [[ -z "${PICTARN_UNDER_XVFB:-}" ]]; then
   "$root/scripts/setup.sh" "$root/scripts/packages-build.txt" "$root/scripts/packages-test.txt" \
     "$root/scripts/packages-windows.txt" "$root/scripts/packages-windows-test.txt"
   "$root/scripts/windows.sh"
-  if [[ ! -x "$linux/e2e_tests" || ! -x "$linux/pictarn-icon" || ! -x "$linux/pictarn" || ! -e "$linux/cur.dat" ]]; then
+  if [[ ! -x "$linux/e2e_tests" || ! -x "$linux/pictarn-icon" || ! -x "$linux/pictarn" || ! -e "$linux/cur.dat" ||
+        ! -e "$linux/theme/Pictarn-windows/install.inf" ]]; then
     cmake -S "$root" -B "$linux" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPICTARN_TESTS=ON -DPICTARN_SANITIZE=ON >/dev/null
-    cmake --build "$linux" -j "$(nproc)" --target e2e_tests pictarn-icon pictarn pictarn_data
+    cmake --build "$linux" -j "$(nproc)" --target e2e_tests pictarn-icon pictarn pictarn_data pictarn_theme
   fi
   linux=$(cd "$linux" && pwd)
   export PICTARN_UNDER_XVFB=1

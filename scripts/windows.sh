@@ -88,7 +88,7 @@ t=$(date +%s)
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DPICTARN_WINDOWS_PREFIX="$prefix" \
   -DCMAKE_BUILD_TYPE=Release -DCMAKE_CROSSCOMPILING_EMULATOR="$root/scripts/wine-run.sh" \
   -DZLIB_LIBRARY="/usr/$mingw/lib/libz.a" -DZLIB_INCLUDE_DIR="/usr/$mingw/include" >/dev/null
-cmake --build "$build" -j "$jobs" --target pictarn pictarn-icon pictarn-replay pictarn_data
+cmake --build "$build" -j "$jobs" --target pictarn pictarn-icon pictarn-replay pictarn_data pictarn_theme
 echo "windows: programs built in $(($(date +%s) - t)) s"
 
 # Only system DLLs and SDL2.dll may be needed beside the programs.
@@ -113,6 +113,8 @@ for exe in pictarn pictarn-icon pictarn-replay; do
 done
 "$mingw-strip" -o "$stage/SDL2.dll" "$prefix/bin/SDL2.dll"
 cp "$build/cur.dat" "$build"/samples/*.icn "$stage/"
+# Pictarn's own pointer scheme, with the install.inf that registers it.
+cp -r "$build/theme/Pictarn-windows" "$stage/"
 cp "$prefix"/licences/* "$stage/licences/"
 # Pictarn's own licence, with Windows line ends, as the installer shows it.
 sed 's/$/\r/' "$root/LICENSE" >"$stage/LICENSE.txt"

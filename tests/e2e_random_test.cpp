@@ -417,7 +417,9 @@ protected:
         dir = home / ("seed-" + std::to_string(seed));
         fs::create_directories(dir);
         fs::copy_file(PICTARN_CUR_DAT, dir / "cur.dat");
-        for (const auto& e : fs::directory_iterator(PICTARN_SAMPLES_DIR)) fs::copy_file(e.path(), dir / e.path().filename());
+        // The samples as the editor's own folder gets them: the icon files, not the theme's folder.
+        for (const auto& e : fs::directory_iterator(PICTARN_SAMPLES_DIR))
+            if (e.is_regular_file()) fs::copy_file(e.path(), dir / e.path().filename());
         // Every third seed has more icon files than the browser lists.
         if (seed % 3 == 0)
             for (int k = 0; k < 20; ++k) {

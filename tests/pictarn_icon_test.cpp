@@ -39,6 +39,14 @@ TEST_F(PictarnIcon, PngReadByImageMagick) {
         EXPECT_EQ(magick_size(png), std::to_string(16 * scale) + "x" + std::to_string(16 * scale));
         expect_image(magick_rgba(png), p, 16 * scale, false);
     }
+    // --size: any side from 16 to 256, the cells spread as in the pointers.
+    for (const int size : {16, 24, 28, 40, 88, 255, 256}) {
+        SCOPED_TRACE("size " + std::to_string(size));
+        const std::string png = at("s" + std::to_string(size) + ".png");
+        ASSERT_EQ(tool({"to-png", icn, png, "--size", std::to_string(size)}).status, 0);
+        EXPECT_EQ(magick_size(png), std::to_string(size) + "x" + std::to_string(size));
+        expect_image(magick_rgba(png), p, size, false);
+    }
 }
 
 TEST_F(PictarnIcon, FromPngReadsEveryColourTypeAndDepth) {
@@ -474,7 +482,11 @@ TEST_F(PictarnIcon, ErrorsSayOneLineAndLeaveNoOutput) {
         {{"to-xcursor", good, out, "--sizes", "32,48,"}, 2, "--sizes"},
         {{"to-xcursor", good, out, "--sizes="}, 2, "--sizes"},
         {{"to-xcursor", good, out, "--sizes", "24 32"}, 2, "--sizes"},
-        {{"to-png", good, out, "--size", "32"}, 2, "unknown option"},
+        {{"to-png", good, out, "--size", "15"}, 2, "--size needs whole numbers from 16 to 256"},
+        {{"to-png", good, out, "--size", "257"}, 2, "--size"},
+        {{"to-png", good, out, "--size", "32", "--scale", "2"}, 2, "--size or --scale, not both"},
+        {{"to-png", good, out, "--size", "32", "--size", "48"}, 2, "takes one --size"},
+        {{"to-png", good, out, "--sizes", "32"}, 2, "unknown option"},
         {{"to-png", good, out, "--colour"}, 2, "unknown option"},
         {{"to-cur", good, out, "--nearest"}, 2, "unknown option"},
         {{"to-cur", good, out, "--colour=yes"}, 2, "takes no value"},

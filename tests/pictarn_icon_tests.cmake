@@ -5,13 +5,17 @@ find_package(PkgConfig REQUIRED)
 pkg_check_modules(PICTARN_ICON_X REQUIRED IMPORTED_TARGET xcursor xfixes x11)
 
 add_executable(pictarn_icon_test ${CMAKE_CURRENT_LIST_DIR}/pictarn_icon_test.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/pictarn_icon_theme_test.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/pictarn_icon_theme_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pictarn_icon_anim_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pictarn_icon_theme_file_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pictarn_own_theme_test.cpp)
 target_compile_definitions(pictarn_icon_test PRIVATE
   PICTARN_ICON_BIN="$<TARGET_FILE:pictarn-icon>"
-  PICTARN_ROOT="${PROJECT_SOURCE_DIR}")
+  PICTARN_ROOT="${PROJECT_SOURCE_DIR}"
+  PICTARN_THEME_SAMPLES="${CMAKE_BINARY_DIR}/samples/theme")
 # forkpty lives in libutil on older C libraries.
 target_link_libraries(pictarn_icon_test PRIVATE pictarn_pointers PkgConfig::PICTARN_ICON_X GTest::gtest_main util)
-add_dependencies(pictarn_icon_test pictarn-icon)
+add_dependencies(pictarn_icon_test pictarn-icon pictarn_data)
 gtest_discover_tests(pictarn_icon_test DISCOVERY_TIMEOUT 60)
 
 # pictarn-icon from-png on hostile PNG files built byte by byte (zlib for their streams),

@@ -6,36 +6,47 @@
 #include <signal.h>
 
 #include "pictarn_icon_fixture.h"
+#include "pointers/theme.h"
 
 namespace {
 
 using namespace icon_test;
 
-// The roles as the desktops name them, in the order of the Windows registry's scheme
-// list, with the names an X11 theme must answer to at the least.
+// The roles of Windows' pointer scheme in the registry's order, with the names an X11
+// theme must answer to at the least, and the role of the scheme that stands in when the
+// role is not drawn.
 struct KnownRole {
     const char* role;
     const char* windows;
     std::vector<std::string> x11;
+    const char* stand_in = "";
 };
 
 const std::vector<KnownRole> kRoles = {
     {"default", "Arrow", {"default", "left_ptr", "arrow", "top_left_arrow"}},
-    {"help", "Help", {"help", "question_arrow", "whats_this", "left_ptr_help"}},
-    {"progress", "AppStarting", {"progress", "left_ptr_watch", "half-busy"}},
-    {"wait", "Wait", {"wait", "watch"}},
+    {"help", "Help", {"help", "question_arrow", "whats_this", "left_ptr_help"}, "default"},
+    {"progress", "AppStarting", {"progress", "left_ptr_watch", "half-busy"}, "wait"},
+    {"wait", "Wait", {"wait", "watch"}, "progress"},
     {"crosshair", "Crosshair", {"crosshair", "cross", "tcross"}},
     {"text", "IBeam", {"text", "xterm", "ibeam"}},
     {"pencil", "NWPen", {"pencil"}},
-    {"not-allowed", "No", {"not-allowed", "crossed_circle", "forbidden", "no-drop"}},
-    {"ns-resize", "SizeNS", {"ns-resize", "n-resize", "s-resize", "sb_v_double_arrow", "size_ver"}},
-    {"ew-resize", "SizeWE", {"ew-resize", "e-resize", "w-resize", "sb_h_double_arrow", "size_hor"}},
-    {"nwse-resize", "SizeNWSE", {"nwse-resize", "size_fdiag", "top_left_corner", "bottom_right_corner"}},
-    {"nesw-resize", "SizeNESW", {"nesw-resize", "size_bdiag", "top_right_corner", "bottom_left_corner"}},
-    {"move", "SizeAll", {"move", "fleur", "all-scroll", "size_all"}},
-    {"up-arrow", "UpArrow", {"center_ptr", "up_arrow"}},
-    {"pointer", "Hand", {"pointer", "hand2", "hand1", "pointing_hand"}},
+    {"not-allowed", "No", {"not-allowed", "crossed_circle", "forbidden"}},
+    {"ns-resize", "SizeNS", {"ns-resize", "sb_v_double_arrow", "size_ver"}},
+    {"ew-resize", "SizeWE", {"ew-resize", "sb_h_double_arrow", "size_hor"}},
+    {"nwse-resize", "SizeNWSE", {"nwse-resize", "size_fdiag", "bd_double_arrow"}},
+    {"nesw-resize", "SizeNESW", {"nesw-resize", "size_bdiag", "fd_double_arrow"}},
+    {"move", "SizeAll", {"move", "dnd-move"}},
+    {"up-arrow", "UpArrow", {"up-arrow", "center_ptr", "up_arrow"}},
+    {"pointer", "Hand", {"pointer", "hand2", "pointing_hand"}},
 };
+
+// Every role a theme takes: the drawable CSS pointer names, then Pictarn's two more.
+const std::vector<std::string> kAllRoles = {
+    "default", "context-menu", "help", "pointer", "progress", "wait", "cell", "crosshair", "text",
+    "vertical-text", "alias", "copy", "move", "no-drop", "not-allowed", "grab", "grabbing", "all-scroll",
+    "col-resize", "row-resize", "n-resize", "e-resize", "s-resize", "w-resize", "ne-resize", "nw-resize",
+    "se-resize", "sw-resize", "ew-resize", "ns-resize", "nesw-resize", "nwse-resize", "zoom-in", "zoom-out",
+    "pencil", "up-arrow"};
 
 const std::vector<int> kXcursorSizes = {24, 28, 32, 40, 48, 56, 64, 72, 80, 88, 96};
 const std::vector<int> kCurSizes = {32, 48, 64, 96, 128};
@@ -51,7 +62,7 @@ Picture role_picture(int k) {
 
 // The inherited theme made for the tests: a few names, one picture.
 constexpr const char* kBaseTheme = "pictarn-test-base";
-const std::vector<std::string> kBaseNames = {"wait", "watch", "text", "xterm"};
+const std::vector<std::string> kBaseNames = {"wait", "watch", "text", "xterm", "grabbing", "copy", "progress", "cell"};
 Picture base_picture() { return make([](int x, int y) { return x == y || x == 15 - y ? 12 : 0; }); }
 
 // One folder for every theme of this process, named in XCURSOR_PATH before libXcursor's
@@ -115,7 +126,10 @@ class Theme : public PictarnIcon {
 protected:
     // Writes role k's picture as ROLE.icn and gives the theme command's ROLE=FILE[@X,Y].
     std::string role_arg(int k, const std::string& hot = "") {
-        const std::string role = kRoles[static_cast<size_t>(k)].role;
+        return named_role_arg(kRoles[static_cast<size_t>(k)].role, k, hot);
+    }
+    // The same for the role called `role`, drawn as role_picture(k).
+    std::string named_role_arg(const std::string& role, int k, const std::string& hot = "") {
         const std::string icn = write_icn(role + ".icn", role_picture(k));
         return role + "=" + icn + (hot.empty() ? "" : "@" + hot);
     }
@@ -124,7 +138,7 @@ protected:
 // The hot spot of role k in the themes below: every third role takes the default.
 std::array<int, 2> hot_of(int k) {
     if (k % 3 == 0) return {5, 0};
-    return {k, 15 - k};
+    return {k % 16, 15 - k % 16};
 }
 
 std::string hot_arg(int k) {
@@ -133,28 +147,90 @@ std::string hot_arg(int k) {
     return std::to_string(h[0]) + "," + std::to_string(h[1]);
 }
 
-TEST_F(Theme, RoleTableNamesEveryRoleOnceInTheRegistrysOrder) {
+TEST_F(Theme, RoleTableNamesEveryRoleOnceAndTheWindowsSchemeInTheRegistrysOrder) {
     const std::vector<pictarn_icon::Role>& roles = pictarn_icon::pointer_roles();
-    ASSERT_EQ(roles.size(), kRoles.size());
+    std::vector<std::string> role_names;
     std::set<std::string> names;
-    for (size_t k = 0; k < roles.size(); ++k) {
-        SCOPED_TRACE(kRoles[k].role);
-        EXPECT_EQ(roles[k].name, kRoles[k].role);
-        EXPECT_EQ(roles[k].windows, kRoles[k].windows);
-        EXPECT_EQ(roles[k].x11.front(), kRoles[k].x11.front());  // the file's name
-        for (const std::string& name : kRoles[k].x11)
-            EXPECT_NE(std::find(roles[k].x11.begin(), roles[k].x11.end(), name), roles[k].x11.end()) << name;
-        for (const std::string& name : roles[k].x11) {
+    for (const pictarn_icon::Role& role : roles) {
+        SCOPED_TRACE(role.name);
+        role_names.push_back(role.name);
+        ASSERT_FALSE(role.x11.empty());
+        EXPECT_EQ(role.x11.front(), role.name);  // the file's name
+        for (const std::string& name : role.x11) {
             EXPECT_TRUE(names.insert(name).second) << name << " stands for two roles";
             EXPECT_EQ(name.find_first_of("/\\ "), std::string::npos) << name;
         }
+        for (const std::string& near : role.nearest) {
+            EXPECT_NE(pictarn_icon::find_role(near), nullptr) << near;
+            EXPECT_NE(near, role.name);
+        }
     }
+    EXPECT_EQ(role_names, kAllRoles);
+
+    const std::vector<const pictarn_icon::Role*>& scheme = pictarn_icon::windows_scheme();
+    ASSERT_EQ(scheme.size(), kRoles.size());
+    for (size_t k = 0; k < scheme.size(); ++k) {
+        SCOPED_TRACE(kRoles[k].role);
+        EXPECT_EQ(scheme[k]->name, kRoles[k].role);
+        EXPECT_EQ(scheme[k]->windows, kRoles[k].windows);
+        for (const std::string& name : kRoles[k].x11)
+            EXPECT_NE(std::find(scheme[k]->x11.begin(), scheme[k]->x11.end(), name), scheme[k]->x11.end()) << name;
+    }
+}
+
+// Which name means which role in the pointer themes desktops ship: a table of names that
+// differ in meaning from what a glance suggests, or that older toolkits and drag and drop
+// ask for.
+TEST_F(Theme, NamesMeanTheirRoles) {
+    const std::vector<std::pair<const char*, const char*>> cases = {
+        {"left_ptr", "default"},        {"dnd-ask", "context-menu"},    {"whats_this", "help"},
+        {"hand2", "pointer"},           {"left_ptr_watch", "progress"}, {"watch", "wait"},
+        {"plus", "cell"},               {"tcross", "crosshair"},        {"xterm", "text"},
+        {"dnd-link", "alias"},          {"link", "alias"},              {"dnd-copy", "copy"},
+        {"dnd-move", "move"},           {"dnd-none", "move"},           {"dnd-no-drop", "no-drop"},
+        {"crossed_circle", "not-allowed"}, {"openhand", "grab"},        {"closedhand", "grabbing"},
+        {"fleur", "all-scroll"},        {"split_h", "col-resize"},      {"split_v", "row-resize"},
+        {"top_side", "n-resize"},       {"right_side", "e-resize"},     {"bottom_side", "s-resize"},
+        {"left_side", "w-resize"},      {"top_right_corner", "ne-resize"}, {"top_left_corner", "nw-resize"},
+        {"bottom_right_corner", "se-resize"}, {"bottom_left_corner", "sw-resize"},
+        {"sb_h_double_arrow", "ew-resize"}, {"sb_v_double_arrow", "ns-resize"},
+        {"fd_double_arrow", "nesw-resize"}, {"size_bdiag", "nesw-resize"},
+        {"bd_double_arrow", "nwse-resize"}, {"size_fdiag", "nwse-resize"},
+        {"draft", "pencil"},            {"center_ptr", "up-arrow"},     {"sb_up_arrow", "up-arrow"},
+        {"zoom-in", "zoom-in"},         {"zoom-out", "zoom-out"},
+        {"9d800788f1b08800ae810202380a0822", "pointer"}, {"1081e37283d90000800003c07f3ef6bf", "copy"},
+        {"3085a0e285430894940527032f8b26df", "alias"},   {"c7088f0f3e6c8088236ef8e1e3e70000", "nwse-resize"},
+        {"fcf1c3c7cd4491d801f1e1c78f100000", "nesw-resize"},
+    };
+    std::map<std::string, std::string> role_of;
+    for (const pictarn_icon::Role& role : pictarn_icon::pointer_roles())
+        for (const std::string& name : role.x11) role_of[name] = role.name;
+    for (const auto& [name, role] : cases) EXPECT_EQ(role_of[name], role) << name;
+}
+
+// Every name the Debian pointer themes ship is one of a role's names.
+TEST_F(Theme, EveryNameOfTheDebianThemesIsARolesName) {
+    std::set<std::string> known;
+    for (const pictarn_icon::Role& role : pictarn_icon::pointer_roles()) known.insert(role.x11.begin(), role.x11.end());
+    int themes = 0;
+    for (const char* theme : {"Adwaita", "DMZ-White", "breeze_cursors"}) {
+        const fs::path cursors = fs::path("/usr/share/icons") / theme / "cursors";
+        std::error_code ec;
+        if (!fs::is_directory(cursors, ec)) continue;
+        ++themes;
+        for (const auto& e : fs::directory_iterator(cursors))
+            EXPECT_TRUE(known.count(e.path().filename().string())) << theme << ": " << e.path().filename();
+    }
+    if (themes < 3)
+        GTEST_SKIP() << "needs the three themes (Debian packages adwaita-icon-theme, dmz-cursor-theme, "
+                        "breeze-cursor-theme)";
 }
 
 TEST_F(Theme, LibXcursorLoadsEveryRoleByEveryNameAtEverySize) {
     const fs::path root = themes_root();
-    std::vector<std::string> args = {"theme", "every", root.string()};
-    for (int k = 0; k < static_cast<int>(kRoles.size()); ++k) args.push_back(role_arg(k, hot_arg(k)));
+    std::vector<std::string> args = {"theme", "every", root.string(), "--inherits", "Adwaita"};
+    for (int k = 0; k < static_cast<int>(kAllRoles.size()); ++k)
+        args.push_back(named_role_arg(kAllRoles[static_cast<size_t>(k)], k, hot_arg(k)));
     const Ran r = tool(args);
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "");
@@ -173,8 +249,8 @@ TEST_F(Theme, LibXcursorLoadsEveryRoleByEveryNameAtEverySize) {
     EXPECT_EQ(keys["[Icon Theme]Inherits"], "Adwaita");
 
     const fs::path cursors = root / "every" / "cursors";
-    for (int k = 0; k < static_cast<int>(kRoles.size()); ++k) {
-        const pictarn_icon::Role& role = pictarn_icon::pointer_roles()[static_cast<size_t>(k)];
+    for (int k = 0; k < static_cast<int>(kAllRoles.size()); ++k) {
+        const pictarn_icon::Role& role = *pictarn_icon::find_role(kAllRoles[static_cast<size_t>(k)]);
         const Picture p = role_picture(k);
         const std::array<int, 2> hot = hot_of(k);
         for (const std::string& name : role.x11) {
@@ -240,6 +316,54 @@ TEST_F(Theme, RolesNotDrawnComeFromTheInheritedTheme) {
     std::set<std::string> files;
     for (const auto& e : fs::directory_iterator(root / "some-windows")) files.insert(e.path().filename());
     EXPECT_EQ(files, (std::set<std::string>{"default.cur", "pointer.cur", "install.inf"}));
+}
+
+// A theme of four roles: each name not drawn takes the drawing of the role nearest in
+// meaning, through links in the theme, and only names with no drawn role near go to the
+// inherited theme (which here has some of the names the four roles stand in for too).
+TEST_F(Theme, NamesOfRolesNotDrawnFallToTheNearestDrawnRole) {
+    const fs::path root = themes_root();
+    const std::vector<std::string> drawn = {"default", "pointer", "text", "wait"};
+    std::vector<std::string> args = {"theme", "four", root.string(), "--inherits", kBaseTheme};
+    for (size_t k = 0; k < drawn.size(); ++k) args.push_back(named_role_arg(drawn[k], static_cast<int>(k), "3,4"));
+    const Ran r = tool(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    // Each name and the drawn role it shows; "base": the inherited theme's; "": none.
+    const std::vector<std::pair<const char*, const char*>> cases = {
+        {"default", "default"}, {"left_ptr", "default"}, {"context-menu", "default"}, {"dnd-ask", "default"},
+        {"help", "default"}, {"question_arrow", "default"}, {"copy", "default"}, {"dnd-copy", "default"},
+        {"alias", "default"}, {"dnd-link", "default"}, {"hand2", "pointer"}, {"grab", "pointer"},
+        {"openhand", "pointer"}, {"grabbing", "pointer"}, {"closedhand", "pointer"}, {"xterm", "text"},
+        {"vertical-text", "text"}, {"watch", "wait"}, {"progress", "wait"}, {"left_ptr_watch", "wait"},
+        {"cell", "base"}, {"crosshair", ""}, {"move", ""}, {"dnd-move", ""}, {"no-drop", ""},
+        {"not-allowed", ""}, {"ns-resize", ""}, {"n-resize", ""}, {"fleur", ""}, {"zoom-in", ""},
+        {"pencil", ""}, {"up-arrow", ""},
+    };
+    for (const auto& [name, shows] : cases) {
+        SCOPED_TRACE(name);
+        const std::string role = shows;
+        XcursorImages* images = XcursorLibraryLoadImages(name, "four", 48);
+        if (role.empty()) {
+            EXPECT_EQ(images, nullptr);
+            if (images) XcursorImagesDestroy(images);
+            continue;
+        }
+        ASSERT_NE(images, nullptr);
+        const XcursorImage* image = images->images[0];
+        ASSERT_EQ(image->width, 48u);
+        if (role == "base") {
+            expect_image(rgba_of_argb(image->pixels, 48 * 48), base_picture(), 48, false);
+        } else {
+            const int k = static_cast<int>(std::find(drawn.begin(), drawn.end(), role) - drawn.begin());
+            expect_image(rgba_of_argb(image->pixels, 48 * 48), role_picture(k), 48, false);
+            EXPECT_EQ(image->xhot, 9u);
+            EXPECT_EQ(image->yhot, 12u);
+            std::error_code not_link;
+            EXPECT_EQ(fs::read_symlink(root / "four" / "cursors" / name, not_link),
+                      name == role ? fs::path() : fs::path(role));
+        }
+        XcursorImagesDestroy(images);
+    }
 }
 
 // ---- The X server's own pointer ----------------------------------------------------------
@@ -347,6 +471,159 @@ TEST_F(Theme, TheXServerShowsTheThemesPointer) {
     }
 }
 
+// ---- Installed for a user, and in use -------------------------------------------------------
+
+// The theme installed by --use into an empty home, found through the default theme alone
+// by GTK 3 (Gdk.Cursor.new_from_name) and shown by the X server once GTK set it on the
+// root window (read back through XFixes): every CSS name at 24 and 48 pixels, with its
+// role's picture and hot spot.
+TEST_F(Theme, GtkAndTheXServerShowEveryNameOfTheThemeInUse) {
+    if (!on_path("Xvfb")) GTEST_SKIP() << "needs Xvfb (Debian package xvfb)";
+    if (run_program({"/usr/bin/python3", "-c", "import gi; gi.require_version('Gdk', '3.0')"}).status != 0)
+        GTEST_SKIP() << "needs GTK 3 for Python (Debian packages python3-gi, gir1.2-gtk-3.0)";
+    const std::string home = at("home");
+    fs::create_directory(home);
+    std::vector<std::string> args = {"", "theme", "inuse", at("out"), "--use"};
+    for (int k = 0; k < static_cast<int>(kAllRoles.size()); ++k)
+        args.push_back(named_role_arg(kAllRoles[static_cast<size_t>(k)], k, hot_arg(k)));
+    const Ran r = run_program(args, {{"HOME", home}, {"XDG_DATA_HOME", ""}, {"GSETTINGS_BACKEND", "memory"}});
+    ASSERT_EQ(r.status, 0) << r.err;
+    XServer server;
+    std::string why;
+    ASSERT_TRUE(server.start(why)) << why;
+    // For each name: GTK's image of the cursor (size, hot spot, RGBA), then the X server's
+    // (XFixes) once GTK made it the root window's.
+    const char* script = R"(import ctypes, sys, gi
+gi.require_version('Gdk', '3.0')
+from gi.repository import Gdk
+class Image(ctypes.Structure):
+    _fields_ = [('x', ctypes.c_short), ('y', ctypes.c_short), ('width', ctypes.c_ushort),
+                ('height', ctypes.c_ushort), ('xhot', ctypes.c_ushort), ('yhot', ctypes.c_ushort),
+                ('serial', ctypes.c_ulong), ('pixels', ctypes.POINTER(ctypes.c_ulong))]
+x11 = ctypes.CDLL('libX11.so.6')
+xfixes = ctypes.CDLL('libXfixes.so.3')
+x11.XOpenDisplay.restype = ctypes.c_void_p
+xfixes.XFixesGetCursorImage.restype = ctypes.POINTER(Image)
+xfixes.XFixesGetCursorImage.argtypes = [ctypes.c_void_p]
+other = x11.XOpenDisplay(sys.argv[1].encode())
+d = Gdk.Display.open(sys.argv[1])
+root = d.get_default_screen().get_root_window()
+for name in sys.argv[2:]:
+    c = Gdk.Cursor.new_from_name(d, name)
+    p = c.get_image() if c else None
+    if p is None:
+        print(name, 'none')
+        continue
+    root.set_cursor(c)
+    d.sync()
+    i = xfixes.XFixesGetCursorImage(other).contents
+    shown = b''.join((i.pixels[k] & 0xffffffff).to_bytes(4, 'little') for k in range(i.width * i.height))
+    print(name, p.get_width(), p.get_height(), p.get_option('x_hot'), p.get_option('y_hot'),
+          p.get_rowstride(), p.get_pixels().hex(), i.width, i.height, i.xhot, i.yhot, shown.hex())
+)";
+    auto bytes_of_hex = [](const std::string& hex) {
+        std::vector<uint8_t> b;
+        for (size_t i = 0; i + 1 < hex.size(); i += 2) b.push_back(static_cast<uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+        return b;
+    };
+    for (const int size : {24, 48}) {
+        SCOPED_TRACE(size);
+        // Nothing but the home tells where the theme is.
+        std::vector<std::string> argv = {"/usr/bin/env", "-u", "XCURSOR_PATH", "-u", "XCURSOR_THEME", "-u",
+                                         "XDG_DATA_DIRS", "HOME=" + home, "GDK_SCALE=1",
+                                         "XCURSOR_SIZE=" + std::to_string(size), "/usr/bin/python3", "-c", script,
+                                         server.display()};
+        argv.insert(argv.end(), kAllRoles.begin(), kAllRoles.end());
+        const Ran g = run_program(argv);
+        ASSERT_EQ(g.status, 0) << g.err;
+        std::map<std::string, std::string> lines;
+        std::istringstream all(g.out);
+        for (std::string line; std::getline(all, line);) lines[line.substr(0, line.find(' '))] = line;
+        for (int k = 0; k < static_cast<int>(kAllRoles.size()); ++k) {
+            const std::string& name = kAllRoles[static_cast<size_t>(k)];
+            SCOPED_TRACE(name);
+            const std::array<int, 2> hot = hot_of(k);
+            std::istringstream line(lines[name]);
+            std::string word, gtk_hex, x_hex;
+            int w = 0, h = 0, hx = -1, hy = -1, stride = 0, xw = 0, xh = 0, xhx = -1, xhy = -1;
+            line >> word >> w >> h >> hx >> hy >> stride >> gtk_hex >> xw >> xh >> xhx >> xhy >> x_hex;
+            ASSERT_EQ(word, name) << lines[name];
+            for (const auto& [got_w, got_h, got_hx, got_hy] :
+                 {std::array<int, 4>{w, h, hx, hy}, std::array<int, 4>{xw, xh, xhx, xhy}}) {
+                EXPECT_EQ(got_w, size);
+                EXPECT_EQ(got_h, size);
+                EXPECT_EQ(got_hx, hot[0] * size / 16);
+                EXPECT_EQ(got_hy, hot[1] * size / 16);
+            }
+            if (w == size && stride == size * 4) expect_image(bytes_of_hex(gtk_hex), role_picture(k), size, false);
+            if (xw == size && xh == size) {
+                const std::vector<uint8_t> argb = bytes_of_hex(x_hex);
+                std::vector<uint32_t> pixels(argb.size() / 4);
+                for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = le32(argb, i * 4);
+                expect_image(rgba_of_argb(pixels.data(), pixels.size()), role_picture(k), size, false);
+            }
+        }
+    }
+}
+
+TEST_F(Theme, InstallPutsTheThemeWhereEveryReaderLooks) {
+    const std::string home = at("home");
+    fs::create_directory(home);
+    const std::map<std::string, std::string> env = {{"HOME", home}, {"XDG_DATA_HOME", ""}};
+    for (int round = 0; round < 2; ++round) {  // the second replaces the first
+        SCOPED_TRACE(round);
+        const Ran r = run_program({"", "theme", "mine", at("out"), role_arg(0, round ? "1,1" : ""), "--install", "--zip"}, env);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.out.find("Installed the pointer theme mine in " + home + "/.icons/mine\n"), std::string::npos) << r.out;
+        EXPECT_TRUE(fs::is_directory(fs::symlink_status(fs::path(home) / ".icons/mine")));
+        EXPECT_TRUE(fs::is_regular_file(fs::path(home) / ".icons/mine/index.theme"));
+        EXPECT_TRUE(fs::is_symlink(fs::path(home) / ".icons/mine/cursors/left_ptr"));
+        const fs::path link = fs::path(home) / ".local/share/icons/mine";
+        ASSERT_TRUE(fs::is_symlink(link));
+        EXPECT_EQ(fs::read_symlink(link), fs::path(home) / ".icons/mine");
+        // Beside, in OUTDIR: the Windows folder and the zip, not the X11 theme.
+        EXPECT_TRUE(fs::is_regular_file(at("out/mine-windows/install.inf")));
+        EXPECT_TRUE(fs::is_regular_file(at("out/mine.zip")));
+        EXPECT_FALSE(fs::exists(at("out/mine")));
+        EXPECT_FALSE(fs::exists(fs::path(home) / ".icons/mine-windows"));
+        EXPECT_FALSE(fs::exists(fs::path(home) / ".local/share/icons/mine-windows"));
+    }
+    EXPECT_EQ(leftovers(), std::vector<std::string>{});
+    // A folder of the user's own where the link goes is left alone, and nothing is written.
+    fs::create_directories(fs::path(home) / ".local/share/icons/theirs");
+    const Ran refused = run_program({"", "theme", "theirs", at("out2"), role_arg(0), "--install"}, env);
+    expect_error(refused, 1, "is there and not a link");
+    EXPECT_FALSE(fs::exists(fs::path(home) / ".icons/theirs"));
+    EXPECT_FALSE(fs::exists(at("out2")));
+    // Without a home there is nowhere to install.
+    expect_error(run_program({"", "theme", "x", at("out3"), role_arg(0), "--install"}, {{"HOME", ""}}), 1, "HOME");
+}
+
+TEST_F(Theme, UseMakesTheThemeTheDefaultAndSaysHowToUndo) {
+    const std::string home = at("home");
+    const fs::path index = fs::path(home) / ".icons/default/index.theme";
+    fs::create_directories(index.parent_path());
+    std::ofstream(index) << "[Icon Theme]\nInherits=Theirs\n";
+    const std::map<std::string, std::string> env = {{"HOME", home}, {"XDG_DATA_HOME", ""}, {"GSETTINGS_BACKEND", "memory"}};
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        const Ran r = run_program({"", "theme", "mine", at("out"), role_arg(0), "--use"}, env);
+        ASSERT_EQ(r.status, 0) << r.err;
+        const std::vector<uint8_t> now = read_bytes(index);
+        EXPECT_NE(std::string(now.begin(), now.end()).find("\nInherits=mine\n"), std::string::npos);
+        // The user's own file is kept once, and not written over by ours the next time.
+        const std::vector<uint8_t> kept = read_bytes(index.string() + ".before-pictarn");
+        EXPECT_EQ(std::string(kept.begin(), kept.end()), "[Icon Theme]\nInherits=Theirs\n");
+        EXPECT_NE(r.out.find("Made mine the default pointer theme in " + index.string() + "\n"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("to undo:\n"), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("Kept the earlier") != std::string::npos, round == 0) << r.out;
+        EXPECT_EQ(r.out.find("  mv " + index.string() + ".before-pictarn " + index.string() + "\n") != std::string::npos,
+                  round == 0)
+            << r.out;
+        EXPECT_TRUE(fs::is_directory(fs::path(home) / ".icons/mine/cursors"));
+    }
+}
+
 // ---- Windows -----------------------------------------------------------------------------
 
 // An INF file as Windows' setup reads it: sections of lines, ';' starting a comment
@@ -443,7 +720,7 @@ Inf parse_inf(const std::string& text) {
 
 TEST_F(Theme, InstallInfRegistersTheSchemeInTheRegistrysOrder) {
     const std::vector<std::vector<int>> cases = {
-        {0}, {14, 5, 3}, {11, 13}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}};
+        {0}, {14, 5, 3}, {11, 13, 2}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}};
     int n = 0;
     for (const std::vector<int>& drawn : cases) {
         const std::string name = "scheme" + std::to_string(n++);
@@ -468,14 +745,26 @@ TEST_F(Theme, InstallInfRegistersTheSchemeInTheRegistrysOrder) {
         EXPECT_EQ(dest, (std::vector<std::string>{"10", "Cursors\\" + name}));
         // The files copied: one a role drawn, each in the folder beside install.inf.
         std::set<std::string> listed(inf.sections.at(copy[0]).begin(), inf.sections.at(copy[0]).end());
+        // The file each pointer of the scheme takes: its own drawing's, its stand-in's, or none.
+        auto file_of = [&](size_t k) -> std::string {
+            auto is_drawn = [&](const std::string& role) {
+                for (const int d : drawn)
+                    if (kRoles[static_cast<size_t>(d)].role == role) return true;
+                return false;
+            };
+            if (is_drawn(kRoles[k].role)) return std::string(kRoles[k].role) + ".cur";
+            if (is_drawn(kRoles[k].stand_in)) return std::string(kRoles[k].stand_in) + ".cur";
+            return "";
+        };
         std::set<std::string> want, present;
-        for (const int k : drawn) want.insert(std::string(kRoles[static_cast<size_t>(k)].role) + ".cur");
+        for (size_t k = 0; k < kRoles.size(); ++k)
+            if (!file_of(k).empty()) want.insert(file_of(k));
         EXPECT_EQ(listed, want);
         for (const auto& e : fs::directory_iterator(folder))
             if (e.path().filename() != "install.inf") present.insert(e.path().filename());
         EXPECT_EQ(present, want);
         // The scheme: one registry line, a string value named NAME listing every role's
-        // file in the registry's order, empty where a role is not drawn.
+        // file in the registry's order, empty where neither the role nor a stand-in is drawn.
         ASSERT_EQ(inf.sections.at(reg[0]).size(), 1u);
         const std::vector<std::string> line = inf.fields(inf.sections.at(reg[0])[0]);
         ASSERT_EQ(line.size(), 5u) << inf.sections.at(reg[0])[0];
@@ -489,11 +778,9 @@ TEST_F(Theme, InstallInfRegistersTheSchemeInTheRegistrysOrder) {
             else files_of_roles.back() += ch;
         }
         ASSERT_EQ(files_of_roles.size(), kRoles.size()) << line[4];
-        for (size_t k = 0; k < kRoles.size(); ++k) {
-            const bool is_drawn = std::find(drawn.begin(), drawn.end(), static_cast<int>(k)) != drawn.end();
-            EXPECT_EQ(files_of_roles[k], is_drawn ? "C:\\Windows\\Cursors\\" + name + "\\" + kRoles[k].role + ".cur" : "")
+        for (size_t k = 0; k < kRoles.size(); ++k)
+            EXPECT_EQ(files_of_roles[k], file_of(k).empty() ? "" : "C:\\Windows\\Cursors\\" + name + "\\" + file_of(k))
                 << kRoles[k].windows;
-        }
         // Each .cur: the five sizes, the hot spot scaled with each.
         for (const int k : drawn) {
             SCOPED_TRACE(kRoles[static_cast<size_t>(k)].role);
@@ -541,8 +828,9 @@ TEST_F(Theme, WineInstallsTheScheme) {
     std::string value;
     for (size_t k = 0; k < kRoles.size(); ++k) {
         if (k) value += ',';
-        if (std::find(drawn.begin(), drawn.end(), static_cast<int>(k)) != drawn.end())
-            value += std::string("C:\\\\windows\\\\Cursors\\\\winetest\\\\") + kRoles[k].role + ".cur";
+        const bool is_drawn = std::find(drawn.begin(), drawn.end(), static_cast<int>(k)) != drawn.end();
+        const std::string role = is_drawn ? kRoles[k].role : std::string(kRoles[k].stand_in) == "default" ? "default" : "";
+        if (!role.empty()) value += "C:\\\\windows\\\\Cursors\\\\winetest\\\\" + role + ".cur";
     }
     const std::vector<uint8_t> reg = read_bytes(fs::path(at("wine")) / "user.reg");
     const std::string text(reg.begin(), reg.end());
@@ -620,8 +908,11 @@ TEST_F(Theme, ErrorsSayOneLineAndLeaveTheOutputAsItWas) {
     };
     const std::vector<Case> cases = {
         {{"theme", "t", out, "sparkle=" + icn}, 2,
-         "unknown role 'sparkle' (the roles: default, help, progress, wait, crosshair, text, pencil, "
-         "not-allowed, ns-resize, ew-resize, nwse-resize, nesw-resize, move, up-arrow, pointer)"},
+         "unknown role 'sparkle' (the roles: default, context-menu, help, pointer, progress, wait, cell, "
+         "crosshair, text, vertical-text, alias, copy, move, no-drop, not-allowed, grab, grabbing, "
+         "all-scroll, col-resize, row-resize, n-resize, e-resize, s-resize, w-resize, ne-resize, "
+         "nw-resize, se-resize, sw-resize, ew-resize, ns-resize, nesw-resize, nwse-resize, zoom-in, "
+         "zoom-out, pencil, up-arrow)"},
         {{"theme", "t", out, "Default=" + icn}, 2, "unknown role"},
         {{"theme", "t", out, good, "default=" + icn + "@1,1"}, 2, "default is given twice"},
         {{"theme", "t", out, "default=" + icn + "@16,0"}, 2, "hot spot of default"},
@@ -666,7 +957,7 @@ TEST_F(Theme, FailedWriteLeavesTheEarlierThemeAndNothingNew) {
     for (const int k : {0, 3}) {
         pictarn_icon::DrawnRole d;
         d.role = pictarn_icon::find_role(kRoles[static_cast<size_t>(k)].role);
-        std::memcpy(d.picture, role_picture(k).cells, sizeof d.picture);
+        std::memcpy(d.frames.emplace_back().picture, role_picture(k).cells, sizeof(icon_record));
         old_request.roles.push_back(d);
     }
     std::vector<pictarn_icon::TreeEntry> old_entries = pictarn_icon::build_theme(old_request);
@@ -683,7 +974,7 @@ TEST_F(Theme, FailedWriteLeavesTheEarlierThemeAndNothingNew) {
     for (const int k : {0, 14, 7}) {
         pictarn_icon::DrawnRole d;
         d.role = pictarn_icon::find_role(kRoles[static_cast<size_t>(k)].role);
-        std::memcpy(d.picture, role_picture(k + 1).cells, sizeof d.picture);
+        std::memcpy(d.frames.emplace_back().picture, role_picture(k + 1).cells, sizeof(icon_record));
         request.roles.push_back(d);
     }
     std::vector<pictarn_icon::TreeEntry> entries = pictarn_icon::build_theme(request);

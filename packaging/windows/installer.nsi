@@ -89,7 +89,8 @@ VIAddVersionKey /LANG=1033 "LegalCopyright" "The Pictarn developers"
 ; away again (the uninstaller itself apart): the programs, and their data in "data", where
 ; the editor finds its tool icons and the samples it gives the user's own folder. The
 ; editor works in that folder of the user's (Pictarn in their Pictures folder), never in
-; the install folder.
+; the install folder. Pictarn's own pointer scheme comes along in "Pictarn-windows", for
+; the user to install with its install.inf.
 !macro PICTARN_FILES DO
   !insertmacro ${DO} "pictarn.exe" "pictarn.exe"
   !insertmacro ${DO} "pictarn-icon.exe" "pictarn-icon.exe"
@@ -106,6 +107,22 @@ VIAddVersionKey /LANG=1033 "LegalCopyright" "The Pictarn developers"
   !insertmacro ${DO} "data\samples\hourglas.icn" "hourglas.icn"
   !insertmacro ${DO} "data\samples\pen.icn" "pen.icn"
   !insertmacro ${DO} "data\samples\sword.icn" "sword.icn"
+  !insertmacro ${DO} "Pictarn-windows\crosshair.cur" "Pictarn-windows\crosshair.cur"
+  !insertmacro ${DO} "Pictarn-windows\default.cur" "Pictarn-windows\default.cur"
+  !insertmacro ${DO} "Pictarn-windows\ew-resize.cur" "Pictarn-windows\ew-resize.cur"
+  !insertmacro ${DO} "Pictarn-windows\help.cur" "Pictarn-windows\help.cur"
+  !insertmacro ${DO} "Pictarn-windows\install.inf" "Pictarn-windows\install.inf"
+  !insertmacro ${DO} "Pictarn-windows\move.cur" "Pictarn-windows\move.cur"
+  !insertmacro ${DO} "Pictarn-windows\nesw-resize.cur" "Pictarn-windows\nesw-resize.cur"
+  !insertmacro ${DO} "Pictarn-windows\not-allowed.cur" "Pictarn-windows\not-allowed.cur"
+  !insertmacro ${DO} "Pictarn-windows\ns-resize.cur" "Pictarn-windows\ns-resize.cur"
+  !insertmacro ${DO} "Pictarn-windows\nwse-resize.cur" "Pictarn-windows\nwse-resize.cur"
+  !insertmacro ${DO} "Pictarn-windows\pencil.cur" "Pictarn-windows\pencil.cur"
+  !insertmacro ${DO} "Pictarn-windows\pointer.cur" "Pictarn-windows\pointer.cur"
+  !insertmacro ${DO} "Pictarn-windows\progress.ani" "Pictarn-windows\progress.ani"
+  !insertmacro ${DO} "Pictarn-windows\text.cur" "Pictarn-windows\text.cur"
+  !insertmacro ${DO} "Pictarn-windows\up-arrow.cur" "Pictarn-windows\up-arrow.cur"
+  !insertmacro ${DO} "Pictarn-windows\wait.ani" "Pictarn-windows\wait.ani"
   !insertmacro ${DO} "licences\SDL2-LICENSE.txt" "licences\SDL2-LICENSE.txt"
   !insertmacro ${DO} "licences\libpng-LICENSE.txt" "licences\libpng-LICENSE.txt"
   !insertmacro ${DO} "licences\zlib-LICENSE.txt" "licences\zlib-LICENSE.txt"
@@ -145,6 +162,7 @@ Section "${PRODUCT}" SecProgram
   SetOutPath "$INSTDIR"
   CreateDirectory "$INSTDIR\licences"
   CreateDirectory "$INSTDIR\data\samples"
+  CreateDirectory "$INSTDIR\Pictarn-windows"
   !insertmacro PICTARN_FILES PICTARN_INSTALL_FILE
   WriteUninstaller "$INSTDIR\uninstall.exe"
 
@@ -184,7 +202,7 @@ Section /o "Desktop shortcut" SecDesktop
     SW_SHOWNORMAL "" "Draw the shape of the mouse pointer"
 SectionEnd
 
-LangString DESC_SecProgram ${LANG_ENGLISH} "The editor, its tool icons, sample pointers and the Start-menu entry."
+LangString DESC_SecProgram ${LANG_ENGLISH} "The editor, its tool icons, sample pointers, Pictarn's pointer scheme and the Start-menu entry."
 LangString DESC_SecDesktop ${LANG_ENGLISH} "A shortcut to the editor on the desktop."
 !insertmacro MUI_FUNCTION_DESCRIPTION_BEGIN
   !insertmacro MUI_DESCRIPTION_TEXT ${SecProgram} $(DESC_SecProgram)
@@ -221,6 +239,7 @@ Section "Uninstall"
   RMDir "$INSTDIR\data\samples"
   RMDir "$INSTDIR\data"
   RMDir "$INSTDIR\licences"
+  RMDir "$INSTDIR\Pictarn-windows"
   RMDir "$INSTDIR"
 
   Delete "$SMPROGRAMS\${PRODUCT}.lnk"

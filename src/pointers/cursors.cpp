@@ -1,8 +1,10 @@
 // Pointer images at any size, and the Windows (.cur) and X11 (Xcursor) files made of them.
 
 #include <algorithm>
+#include <cstring>
 
 #include "pointers/pointer_files.h"
+#include "pointers/animation.h"
 #include "pointers/le_bytes.h"
 
 namespace pictarn_icon {
@@ -171,34 +173,9 @@ std::vector<uint8_t> build_cur(const icon_record& record, int hot_x, int hot_y, 
 
 std::vector<uint8_t> build_xcursor(const icon_record& record, int hot_x, int hot_y,
                                    bool colour, const std::vector<int>& sizes) {
-    constexpr uint32_t kImageType = 0xfffd0002;
-    constexpr uint32_t kHeader = 16, kEntry = 12, kChunkHeader = 36;
-    std::vector<uint8_t> out;
-    put32(out, 0x72756358);  // "Xcur"
-    put32(out, kHeader);
-    put32(out, 0x00010000);  // file version
-    put32(out, static_cast<uint32_t>(sizes.size()));
-    uint32_t position = kHeader + kEntry * static_cast<uint32_t>(sizes.size());
-    for (const int size : sizes) {
-        put32(out, kImageType);
-        put32(out, static_cast<uint32_t>(size));  // the nominal size
-        put32(out, position);
-        position += kChunkHeader + 4u * static_cast<uint32_t>(size * size);
-    }
-    for (const int size : sizes) {
-        const PointerImage image = pointer_image(record, size, hot_x, hot_y, colour);
-        put32(out, kChunkHeader);
-        put32(out, kImageType);
-        put32(out, static_cast<uint32_t>(size));
-        put32(out, 1);  // image chunk version
-        put32(out, static_cast<uint32_t>(size));
-        put32(out, static_cast<uint32_t>(size));
-        put32(out, static_cast<uint32_t>(image.hot_x));
-        put32(out, static_cast<uint32_t>(image.hot_y));
-        put32(out, 0);  // delay: a still image
-        for (const uint32_t argb : image.argb) put32(out, argb);
-    }
-    return out;
+    std::vector<PointerFrame> frames(1);
+    std::memcpy(frames[0].picture, record, sizeof frames[0].picture);
+    return build_xcursor_frames(frames, hot_x, hot_y, colour, sizes);
 }
 
 }  // namespace pictarn_icon

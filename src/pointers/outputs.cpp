@@ -121,13 +121,22 @@ bool write_tree(const std::string& outdir, const std::vector<TreeEntry>& entries
         fs::create_directories(target.parent_path(), ec);
         if (ec)
             return fail("cannot make a folder for " + (out / e.path).string() + ": " + ec.message());
+        const std::vector<uint8_t>* bytes = &e.bytes;
         if (!e.link.empty()) {
             fs::create_symlink(e.link, target, ec);
-            if (ec) return fail("cannot make the link " + (out / e.path).string() + ": " + ec.message());
-            continue;
+            if (!ec) continue;
+            // Where links cannot be made (Windows without the privilege), a copy of the
+            // file linked to, an entry beside it.
+            const std::string linked = (fs::path(e.path).parent_path() / e.link).generic_string();
+            const auto file = std::find_if(entries.begin(), entries.end(), [&](const TreeEntry& f) {
+                return f.link.empty() && f.path == linked;
+            });
+            if (file == entries.end())
+                return fail("cannot make the link " + (out / e.path).string() + ": " + ec.message());
+            bytes = &file->bytes;
         }
         std::string why;
-        if (!write_whole(target.string(), e.bytes, why))
+        if (!write_whole(target.string(), *bytes, why))
             return fail("cannot write " + (out / e.path).string() + ": " + why);
     }
 

@@ -17,8 +17,14 @@
 #include <vector>
 
 #include "platform/binfile.h"
+#include "pointers/animation.h"
+#include "pointers/icn_io.h"
 #include "pointers/pointer_files.h"
 #include "pointers/terminal.h"
+#include "pointers/theme.h"
+#include "pointers/theme_command.h"
+#include "pointers/theme_file.h"
+#include "pointers/theme_preview.h"
 #include "records/icon_record.h"
 
 #ifndef PICTARN_VERSION
@@ -42,9 +48,11 @@ Commands:
       is shown on its own colour and a 0 cell as "..". Into a pipe or a file, plain
       characters: ".." for 0 and any other cell its colour's hex digit twice
       (11 22 33 ... 99 AA BB CC DD EE FF).
-  to-png FILE.icn OUT.png [--scale N]
+  to-png FILE.icn OUT.png [--scale N | --size N]
       An RGBA PNG in the picture's colours, colour 0 fully transparent, each cell
-      N x N pixels (N from 1 to 64, default 1).
+      N x N pixels (--scale: N from 1 to 64, default 1), or the picture N pixels
+      a side (--size: 16 to 256), each cell N/16 pixels rounded down or up as
+      the pointers' cells are.
   from-png IN.png OUT.icn [--nearest]
       A 16 x 16 PNG (any colour type and depth) into an icon. Each pixel must be
       one of the 16 colours fully opaque, or fully transparent (colour 0); opaque
@@ -57,26 +65,51 @@ Commands:
       drawn and transparent where it is 0, as the editor's Apply pointer, or in
       the picture's colours with --colour. A 16 page (--size 16) is the Apply
       pointer at 1 bit per pixel, or the 16 colours at 4 bits with --colour.
-  to-xcursor FILE.icn OUT [--hotspot X,Y] [--colour] [--size N]... [--sizes LIST]
+  to-xcursor F1.icn[,F2.icn...] OUT [--ms MS] [--hotspot X,Y] [--colour]
+             [--size N]... [--sizes LIST]
       The same pointer as an X11 cursor file with an image for each size: by
-      default 24, 28, 32, 40, 48, 56, 64, 72, 80, 88 and 96.
+      default 24, 28, 32, 40, 48, 56, 64, 72, 80, 88 and 96. Several drawings,
+      comma between, make an animated pointer: each shown MS milliseconds in turn
+      (16 to 10000, default 100), one image a drawing at every size.
+  to-ani F1.icn[,F2.icn...] OUT.ani [--ms MS] [--hotspot X,Y] [--colour]
+         [--size N]... [--sizes LIST]
+      A Windows animated cursor: each drawing a frame shown MS milliseconds,
+      stored as whole jiffies of 1/60 s (rounded, at least 1); each frame a
+      cursor of the to-cur sizes and pages.
       Sizes: --size N (given again for more) and --sizes N,N,...; each a whole
       number from 16 to 256. The picture is scaled by nearest neighbour: each
       cell becomes a block of N/16 pixels, rounded down or up (at 24: 1, 2, 1, 2,
       ... pixels), so that no cell is lost. The hot spot is column 5, row 0 of
       the picture unless given (X and Y from 0 to 15); at each size it is the
       pixel at the top left of its cell.
-  theme NAME OUTDIR ROLE=FILE.icn[@X,Y]... [--mono] [--inherits THEME] [--zip]
-      A pointer theme of the drawings, one a role, in their own colours (--mono:
-      white, as the Apply pointer). @X,Y is the role's hot spot in cells, by
-      default 5,0. OUTDIR/NAME/ is the theme for X11 and Wayland desktops (every
-      role at the Xcursor sizes, under each name programs ask for; roles not
-      drawn come from THEME, by default Adwaita). OUTDIR/NAME-windows/ holds a
-      .cur file a role (the .cur sizes) and install.inf, which registers the
-      pointer scheme NAME. --zip also packs both into OUTDIR/NAME.zip. Earlier
-      outputs of the same names are replaced. NAME: letters, digits, '.', '_'
-      and '-'. Roles:
+  theme NAME OUTDIR ROLE=F1.icn[,F2.icn...][@X,Y][/MS]... [OPTIONS]
+  theme FILE.theme OUTDIR [OPTIONS]
+      Options: [--mono] [--inherits THEME] [--size N]... [--sizes LIST] [--zip]
+               [--write-theme FILE] [--install] [--use]
+      A pointer theme of the drawings, one role each, in their own colours
+      (--mono: white, as the Apply pointer). @X,Y is the role's hot spot in
+      cells, by default 5,0; several drawings, comma between, are shown in turn,
+      each MS milliseconds (16 to 10000, default 100). FILE.theme describes the
+      same in a file (see the manual). OUTDIR/NAME/ is the theme for X11 and
+      Wayland desktops (every role at the Xcursor sizes, under each name
+      programs ask for; a role not drawn takes the drawing of the role nearest
+      in meaning, and only what has none comes from THEME, by default Pictarn).
+      OUTDIR/NAME-windows/ holds a .cur file a role (an .ani when animated; the
+      .cur sizes) and install.inf, which registers the pointer scheme NAME.
+      --size and --sizes replace the sizes of both. --zip also packs both into
+      OUTDIR/NAME.zip, from a theme file with the file and its drawings.
+      --write-theme FILE also writes the theme file of what is built.
+      --install puts OUTDIR/NAME/ into ~/.icons/NAME instead, with
+      ~/.local/share/icons/NAME a link to it (on Windows: installs the scheme);
+      --use installs it and makes it the pointer theme in use, saying how to
+      undo that. Earlier outputs of the same names are replaced. NAME: letters,
+      digits, '.', '_' and '-'. Roles:
         %ROLES%
+  preview THEME_FOLDER_OR_FILE.theme OUT.png [--size N]... [--sizes LIST]
+      A picture of a theme: each role's name, then its pointer at 24, 32 and 48
+      pixels (or up to four sizes of up to 96) on a light and on a dark
+      background, an animated role's frames side by side (up to 8). The theme is
+      a theme file or a theme's folder (NAME/, with cursors/ in it, of any theme).
   --help     prints this text.
   --version  prints the program's name and version.
 
@@ -124,22 +157,27 @@ struct Command {
 
 const std::vector<Command> kCommands = {
     {"show", "FILE.icn", 1, false, {}},
-    {"to-png", "FILE.icn OUT.png", 2, false, {"--scale"}},
+    {"to-png", "FILE.icn OUT.png", 2, false, {"--scale", "--size"}},
     {"from-png", "IN.png OUT.icn", 2, false, {"--nearest"}},
     {"to-cur", "FILE.icn OUT.cur", 2, false, {"--hotspot", "--colour", "--size", "--sizes"}},
-    {"to-xcursor", "FILE.icn OUT", 2, false, {"--hotspot", "--colour", "--size", "--sizes"}},
-    {"theme", "NAME OUTDIR ROLE=FILE.icn[@X,Y]...", 3, true, {"--mono", "--inherits", "--zip"}},
+    {"to-xcursor", "F1.icn[,F2.icn...] OUT", 2, false, {"--hotspot", "--colour", "--size", "--sizes", "--ms"}},
+    {"to-ani", "F1.icn[,F2.icn...] OUT.ani", 2, false, {"--hotspot", "--colour", "--size", "--sizes", "--ms"}},
+    {"theme", "NAME OUTDIR ROLE=FILE.icn[@X,Y]... or FILE.theme OUTDIR", 2, true,
+     {"--mono", "--inherits", "--zip", "--size", "--sizes", "--write-theme", "--install", "--use"}},
+    {"preview", "THEME_FOLDER_OR_FILE.theme OUT.png", 2, false, {"--size", "--sizes"}},
 };
 
 bool takes_value(const std::string& option) {
     return option == "--scale" || option == "--hotspot" || option == "--size" ||
-           option == "--sizes" || option == "--inherits";
+           option == "--sizes" || option == "--inherits" || option == "--ms" ||
+           option == "--write-theme";
 }
 
 struct Arguments {
     const Command* command = nullptr;
     std::vector<std::string> files;
     int scale = 1;
+    bool scale_given = false;
     std::set<int> sizes;  // none given: the command's default set
     int hot_x = pictarn_icon::kApplyHotX;
     int hot_y = pictarn_icon::kApplyHotY;
@@ -147,12 +185,16 @@ struct Arguments {
     bool nearest = false;
     bool mono = false;
     bool zip = false;
-    std::string inherits = "Adwaita";
+    bool install = false;
+    bool use = false;
+    std::string write_theme;
+    std::string inherits;  // none given: Pictarn's own theme
+    int ms = pictarn_icon::kDefaultFrameMs;
 };
 
 // A whole number from lo to hi written in plain decimal digits, or -1.
 int parse_number(const std::string& text, int lo, int hi) {
-    if (text.empty() || text.size() > 4) return -1;
+    if (text.empty() || text.size() > 5) return -1;
     int v = 0;
     for (const char ch : text) {
         if (ch < '0' || ch > '9') return -1;
@@ -175,16 +217,6 @@ void add_size(Arguments& a, const std::string& option, const std::string& text) 
     if (n < 0)
         usage_error(option + " needs whole numbers from 16 to 256, not '" + text + "'");
     a.sizes.insert(n);
-}
-
-// A theme's name, or the theme it inherits from (which may list several, comma between).
-bool good_theme_name(const std::string& name, bool list) {
-    if (name.empty() || name.size() > 64 || name[0] == '.' || name[0] == '-') return false;
-    for (const char ch : name)
-        if (!std::isalnum(static_cast<unsigned char>(ch)) && ch != '.' && ch != '_' && ch != '-' &&
-            !(list && ch == ','))
-            return false;
-    return true;
 }
 
 Arguments parse(const std::vector<std::string>& args) {
@@ -224,6 +256,7 @@ Arguments parse(const std::vector<std::string>& args) {
             usage_error(arg + " takes no value");
         }
         if (arg == "--scale") {
+            a.scale_given = true;
             a.scale = parse_number(value, 1, 64);
             if (a.scale < 0)
                 usage_error("--scale needs a whole number from 1 to 64, not '" + value + "'");
@@ -237,6 +270,10 @@ Arguments parse(const std::vector<std::string>& args) {
         } else if (arg == "--hotspot") {
             if (!parse_hot_spot(value, a.hot_x, a.hot_y))
                 usage_error("--hotspot needs X,Y with X and Y from 0 to 15, not '" + value + "'");
+        } else if (arg == "--ms") {
+            a.ms = parse_number(value, pictarn_icon::kMinFrameMs, pictarn_icon::kMaxFrameMs);
+            if (a.ms < 0)
+                usage_error("--ms needs a whole number from 16 to 10000, not '" + value + "'");
         } else if (arg == "--colour") {
             a.colour = true;
         } else if (arg == "--nearest") {
@@ -245,8 +282,15 @@ Arguments parse(const std::vector<std::string>& args) {
             a.mono = true;
         } else if (arg == "--zip") {
             a.zip = true;
+        } else if (arg == "--install") {
+            a.install = true;
+        } else if (arg == "--use") {
+            a.use = true;
+        } else if (arg == "--write-theme") {
+            if (value.empty()) usage_error("--write-theme needs a file's name");
+            a.write_theme = value;
         } else if (arg == "--inherits") {
-            if (!good_theme_name(value, true))
+            if (!pictarn_icon::good_theme_name(value, true))
                 usage_error("--inherits needs a theme's name (letters, digits, '.', '_', '-'; "
                             "several with ',' between), not '" + value + "'");
             a.inherits = value;
@@ -262,15 +306,8 @@ Arguments parse(const std::vector<std::string>& args) {
 std::string system_reason() { return errno ? std::strerror(errno) : "unknown error"; }
 
 void read_icn(const std::string& path, icon_record& record) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec))
-        failure("cannot read " + path + ": it is a directory");
-    errno = 0;
-    binfile::File* f = binfile::open_read(path.c_str());
-    if (!f) failure("cannot read " + path + ": " + system_reason());
-    const int whole = read_icon_record(f, record);
-    binfile::close(f);
-    if (!whole) failure(path + ": short record: the file holds less than one 16 x 16 icon");
+    std::string error;
+    if (!pictarn_icon::read_icn_file(path, record, error)) failure(error);
 }
 
 // Refuses an output that is the input file under any name.
@@ -288,85 +325,49 @@ std::vector<int> sizes_or(const Arguments& a, const std::vector<int>& fallback) 
     return a.sizes.empty() ? fallback : std::vector<int>(a.sizes.begin(), a.sizes.end());
 }
 
-// The theme command: every ROLE=FILE.icn[@X,Y] read and checked before anything is written.
 int run_theme(const Arguments& a) {
+    pictarn_icon::ThemeOptions o;
+    o.operands = a.files;
+    o.sizes.assign(a.sizes.begin(), a.sizes.end());
+    o.inherits = a.inherits;
+    o.write_theme = a.write_theme;
+    o.mono = a.mono;
+    o.zip = a.zip;
+    o.use = a.use;
+    o.install = a.install || a.use;
+    pictarn_icon::run_theme_command(o);
+    return 0;
+}
+
+// to-xcursor and to-ani: one drawing or several, comma between (a name that is itself an
+// existing file is one drawing, commas and all), each shown a.ms in turn.
+int run_frames(const Arguments& a) {
     using namespace pictarn_icon;
-    namespace fs = std::filesystem;
-    ThemeRequest request;
-    request.name = a.files[0];
-    request.inherits = a.inherits;
-    request.mono = a.mono;
-    const std::string& outdir = a.files[1];
-    if (!good_theme_name(request.name, false))
-        usage_error("the theme's name may hold letters, digits, '.', '_' and '-', and starts "
-                    "with neither '.' nor '-', not '" + request.name + "'");
-
-    struct Drawn {
-        const Role* role;
-        std::string file;
-        int hot_x, hot_y;
-    };
-    std::vector<Drawn> drawn;
-    for (size_t i = 2; i < a.files.size(); ++i) {
-        const std::string& arg = a.files[i];
-        const size_t eq = arg.find('=');
-        if (eq == std::string::npos || eq == 0 || eq + 1 == arg.size())
-            usage_error("'" + arg + "' is not ROLE=FILE.icn[@X,Y]");
-        const std::string name = arg.substr(0, eq);
-        const Role* role = find_role(name);
-        if (!role) {
-            std::string known;
-            for (const Role& r : pointer_roles()) known += (known.empty() ? "" : ", ") + r.name;
-            usage_error("unknown role '" + name + "' (the roles: " + known + ")");
-        }
-        for (const Drawn& s : drawn)
-            if (s.role == role) usage_error("the role " + name + " is given twice");
-        Drawn d{role, arg.substr(eq + 1), kApplyHotX, kApplyHotY};
-        // A hot spot follows the last '@' when all after it is digits and commas.
-        if (const size_t at = d.file.rfind('@'); at != std::string::npos) {
-            const std::string tail = d.file.substr(at + 1);
-            if (tail.find_first_not_of("0123456789,-+ ") == std::string::npos) {
-                if (!parse_hot_spot(tail, d.hot_x, d.hot_y))
-                    usage_error("the hot spot of " + name + " needs X,Y with X and Y from 0 to 15, "
-                                "not '" + tail + "'");
-                d.file.resize(at);
-            }
-        }
-        if (d.file.empty()) usage_error("'" + arg + "' names no icon file");
-        drawn.push_back(d);
+    const std::string& list = a.files[0];
+    const std::string& out = a.files[1];
+    std::vector<std::string> names;
+    std::error_code ec;
+    if (std::filesystem::exists(list, ec)) {
+        names.push_back(list);
+    } else {
+        size_t from = 0;
+        for (size_t comma; (comma = list.find(',', from)) != std::string::npos; from = comma + 1)
+            names.push_back(list.substr(from, comma - from));
+        names.push_back(list.substr(from));
     }
-    // Outputs that are replaced whole must not hold an input.
-    const std::vector<fs::path> outputs = {fs::path(outdir) / request.name,
-                                           fs::path(outdir) / (request.name + "-windows"),
-                                           fs::path(outdir) / (request.name + ".zip")};
-    for (const Drawn& s : drawn) {
-        std::error_code ec;
-        const fs::path in = fs::weakly_canonical(s.file, ec);
-        for (const fs::path& o : outputs) {
-            const fs::path out = fs::weakly_canonical(o, ec);
-            const auto [end, rest] = std::mismatch(out.begin(), out.end(), in.begin(), in.end());
-            if (!ec && end == out.end())
-                usage_error(s.file + " lies in " + o.string() + ", which the theme replaces");
-        }
-    }
-    for (const Drawn& s : drawn) {
-        DrawnRole d;
-        d.role = s.role;
-        read_icn(s.file, d.picture);
-        d.hot_x = s.hot_x;
-        d.hot_y = s.hot_y;
-        request.roles.push_back(d);
-    }
-
-    std::vector<TreeEntry> entries = build_theme(request);
-    if (a.zip) {
-        std::string error;
-        std::vector<uint8_t> zip = build_zip(entries, dos_time_now(), error);
-        if (zip.empty()) failure(error);
-        entries.push_back({request.name + ".zip", std::move(zip), ""});
+    std::vector<PointerFrame> frames(names.size());
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (names[i].empty()) usage_error("'" + list + "' names an empty drawing");
+        refuse_input_as_output(names[i], out);
+        read_icn(names[i], frames[i].picture);
+        frames[i].ms = a.ms;
     }
     std::string error;
-    written(write_tree(outdir, entries, error), error);
+    const std::vector<uint8_t> bytes =
+        a.command->name == std::string("to-ani")
+            ? build_ani(frames, a.hot_x, a.hot_y, a.colour, sizes_or(a, kCurSizes))
+            : build_xcursor_frames(frames, a.hot_x, a.hot_y, a.colour, sizes_or(a, kXcursorSizes));
+    written(write_whole(out, bytes, error), error);
     return 0;
 }
 
@@ -374,6 +375,10 @@ int run(const Arguments& a) {
     using namespace pictarn_icon;
     const std::string name = a.command->name;
     if (name == "theme") return run_theme(a);
+    if (name == "preview") {
+        pictarn_icon::run_preview_command(a.files[0], a.files[1], std::vector<int>(a.sizes.begin(), a.sizes.end()));
+        return 0;
+    }
     const std::string& in = a.files[0];
 
     if (name == "from-png") {
@@ -397,6 +402,8 @@ int run(const Arguments& a) {
         return 0;
     }
 
+    if (name == "to-xcursor" || name == "to-ani") return run_frames(a);
+
     icon_record record{};
     read_icn(in, record);
 
@@ -413,19 +420,18 @@ int run(const Arguments& a) {
     refuse_input_as_output(in, out);
     std::string error;
     if (name == "to-png") {
-        const std::vector<uint8_t> rgba = picture_rgba(record, a.scale);
-        const std::vector<uint8_t> png =
-            encode_png(rgba.data(), kCells * a.scale, kCells * a.scale, error);
+        if (a.sizes.size() > 1) usage_error("to-png takes one --size");
+        if (!a.sizes.empty() && a.scale_given) usage_error("to-png takes --size or --scale, not both");
+        const int side = a.sizes.empty() ? kCells * a.scale : *a.sizes.begin();
+        const std::vector<uint8_t> rgba =
+            a.sizes.empty() ? picture_rgba(record, a.scale) : picture_rgba_sized(record, side);
+        const std::vector<uint8_t> png = encode_png(rgba.data(), side, side, error);
         if (png.empty()) failure(error);
         written(write_whole(out, png, error), error);
     } else if (name == "to-cur") {
         const std::vector<uint8_t> cur =
             build_cur(record, a.hot_x, a.hot_y, a.colour, sizes_or(a, kCurSizes));
         written(write_whole(out, cur, error), error);
-    } else {  // to-xcursor
-        const std::vector<uint8_t> xcursor =
-            build_xcursor(record, a.hot_x, a.hot_y, a.colour, sizes_or(a, kXcursorSizes));
-        written(write_whole(out, xcursor, error), error);
     }
     return 0;
 }
@@ -448,6 +454,9 @@ int main(int argc, char** argv) {
     }
     try {
         return run(parse(args));
+    } catch (const pictarn_icon::CommandFailure& e) {
+        std::fprintf(stderr, "pictarn-icon: %s\n", e.message.c_str());
+        return e.status;
     } catch (const Exit& e) {
         std::fprintf(stderr, "pictarn-icon: %s\n", e.message.c_str());
         // An unknown option is followed by the short form of the usage.

@@ -42,6 +42,19 @@ std::vector<uint8_t> picture_rgba(const icon_record& record, int scale) {
     return out;
 }
 
+std::vector<uint8_t> picture_rgba_sized(const icon_record& record, int size) {
+    const PointerImage image = pointer_image(record, size, 0, 0, true);
+    std::vector<uint8_t> out(image.argb.size() * 4);
+    for (size_t i = 0; i < image.argb.size(); ++i) {
+        const uint32_t v = image.argb[i];  // opaque or 0: premultiplied is the colour itself
+        out[i * 4] = static_cast<uint8_t>(v >> 16);
+        out[i * 4 + 1] = static_cast<uint8_t>(v >> 8);
+        out[i * 4 + 2] = static_cast<uint8_t>(v);
+        out[i * 4 + 3] = static_cast<uint8_t>(v >> 24);
+    }
+    return out;
+}
+
 namespace {
 
 int exact_colour(const uint8_t* p) {

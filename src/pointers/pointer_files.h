@@ -41,6 +41,10 @@ std::vector<uint8_t> picture_rgba(const icon_record& record, int scale);
 // in row-major order, when a pixel fits neither.
 bool record_from_rgba(const uint8_t* rgba, bool nearest, icon_record& record, std::string& error);
 
+// The picture as RGBA bytes of size x size pixels (kMinSize to kMaxSize), the cells
+// spread as cell_edges says, colour 0 fully transparent.
+std::vector<uint8_t> picture_rgba_sized(const icon_record& record, int size);
+
 // The picture for a terminal, 16 lines of two characters a cell. With `ansi` each
 // non-zero cell is two spaces on its colour's background (ANSI escape codes) and a 0 cell
 // is ".."; without, a 0 cell is ".." and any other cell its colour's hex digit twice
@@ -112,38 +116,7 @@ std::vector<uint8_t> build_cur(const icon_record& record, int hot_x, int hot_y, 
 std::vector<uint8_t> build_xcursor(const icon_record& record, int hot_x, int hot_y,
                                    bool colour, const std::vector<int>& sizes);
 
-// ---- Pointer themes -----------------------------------------------------------------
-
-// A pointer role that both X11 desktops and Windows know.
-struct Role {
-    std::string name;               // as given to the theme command
-    std::string windows;            // its value's name under HKCU\Control Panel\Cursors
-    std::vector<std::string> x11;   // the names X11 programs ask for; the first names the
-                                    // file, the others are links to it
-};
-
-// Every role, in the order of the registry's scheme list: Arrow, Help, AppStarting,
-// Wait, Crosshair, IBeam, NWPen, No, SizeNS, SizeWE, SizeNWSE, SizeNESW, SizeAll,
-// UpArrow, Hand.
-const std::vector<Role>& pointer_roles();
-
-// The role called `name`, or nullptr.
-const Role* find_role(const std::string& name);
-
-// One drawing of a theme: the role it is drawn for and its hot spot in cells.
-struct DrawnRole {
-    const Role* role = nullptr;
-    icon_record picture{};
-    int hot_x = kApplyHotX;
-    int hot_y = kApplyHotY;
-};
-
-struct ThemeRequest {
-    std::string name;                // letters, digits, '.', '_', '-'
-    std::string inherits = "Adwaita";
-    bool mono = false;               // the look of the pointer Apply makes, else colours
-    std::vector<DrawnRole> roles;
-};
+// ---- Whole trees of files (pointer themes: pointers/theme.h) ---------------------------
 
 // One entry of a theme as a path relative to the output folder, '/' between parts: a
 // file with `bytes`, or, when `link` is not empty, a symbolic link holding `link`.
@@ -152,17 +125,6 @@ struct TreeEntry {
     std::vector<uint8_t> bytes;
     std::string link;
 };
-
-// Every entry of a theme's two folders: NAME/index.theme and NAME/cursors/ (one Xcursor
-// file of kXcursorSizes per role drawn, named by the role's first X11 name, its other
-// names as links to it), and NAME-windows/ (one .cur of kCurSizes per role drawn, named
-// ROLE.cur, and install.inf).
-std::vector<TreeEntry> build_theme(const ThemeRequest& request);
-
-// The text of NAME-windows/install.inf (CRLF line ends): copies the .cur files of
-// `drawn` into the system's Cursors\NAME folder and registers the scheme NAME with
-// every role in the registry's order, empty where a role is not drawn.
-std::string install_inf(const std::string& name, const std::vector<const Role*>& drawn);
 
 // A zip archive of `entries` (folders for every parent, files deflated where that makes
 // them smaller, links as Unix symbolic links), dated `dos_time` (MS-DOS date << 16 |
@@ -187,8 +149,9 @@ bool write_icn_whole(const std::string& path, const icon_record& record, std::st
 // top-level name of theirs (such as NAME, NAME-windows, NAME.zip) whole or not at all:
 // everything is built in a new folder inside `outdir`, then each top-level entry is
 // renamed into place, an old one of the same name moved aside first and removed only
-// once all are in place. On failure every old entry is put back, nothing new is left,
-// and `error` says what failed.
+// once all are in place. A link that cannot be made (Windows without the privilege for
+// symbolic links) is written as a copy of the entry it links to. On failure every old
+// entry is put back, nothing new is left, and `error` says what failed.
 bool write_tree(const std::string& outdir, const std::vector<TreeEntry>& entries,
                 std::string& error);
 

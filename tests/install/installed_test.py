@@ -5,7 +5,8 @@ An installed tree (cmake --install into a prefix, or a Debian package unpacked w
 dpkg-deb -x) holds bin/pictarn and share/pictarn. Each test starts the installed `pictarn`
 away from any "cur.dat", with HOME pointing at a scratch home, and drives it with the
 helpers of tests/window/window_test.py: real pointer moves, clicks and keys, the screen
-read back from screenshots and the sound from SDL's file-writing audio driver.
+read back from screenshots and the sound from SDL's file-writing audio driver. The tree's
+pointer theme, share/icons/Pictarn, is read as the X server's cursor library reads it.
 
     DISPLAY=:N installed_test.py --prefix DIR --font data/font8x8.txt --artifacts DIR [TEST ...]
 
@@ -14,6 +15,7 @@ under the installed share/pictarn may change while the tests run.
 """
 
 import argparse
+import ctypes
 import hashlib
 import os
 import shutil
@@ -31,6 +33,10 @@ from window_test import (BLACK, COLOURS, CYAN, REST, WHITE, YELLOW, Editor, Fail
 
 PREFIX = ""
 SCRATCH = ""
+
+# Debian's pointer themes (the test packages install them): every name one of them ships is
+# one that programs ask for, so Pictarn's own theme must have it too.
+DEBIAN_THEMES = ["/usr/share/icons/Adwaita", "/usr/share/icons/DMZ-White", "/usr/share/icons/breeze_cursors"]
 
 # Where each of the six tool icons of "cur.dat" stands on the screen, in record order.
 TOOL_ORIGINS = [(550, 143), (575, 142), (546, 172), (575, 170), (547, 200), (575, 198)]
@@ -331,9 +337,97 @@ def test_a_missing_or_short_file_sounds_as_open_does():
         raise Failure(f"the folder holds {os.listdir(folder)}")
 
 
+class XcursorImage(ctypes.Structure):
+    _fields_ = [("version", ctypes.c_uint), ("size", ctypes.c_uint), ("width", ctypes.c_uint),
+                ("height", ctypes.c_uint), ("xhot", ctypes.c_uint), ("yhot", ctypes.c_uint),
+                ("delay", ctypes.c_uint), ("pixels", ctypes.POINTER(ctypes.c_uint))]
+
+
+class XcursorImages(ctypes.Structure):
+    _fields_ = [("nimage", ctypes.c_int), ("images", ctypes.POINTER(ctypes.POINTER(XcursorImage))),
+                ("name", ctypes.c_char_p)]
+
+
+def theme_file(path):
+    """The settings and the role sections of a theme file: ({key: value}, {role: {key: value}})."""
+    top, roles, section = {}, {}, None
+    with open(path) as f:
+        for line in f:
+            line = line.strip()
+            if not line or line.startswith("#"):
+                continue
+            if line.startswith("["):
+                section = roles.setdefault(line.strip("[]"), {})
+            else:
+                key, _, value = line.partition("=")
+                (top if section is None else section)[key.strip()] = value.strip()
+    return top, roles
+
+
+def test_the_pointer_theme_is_installed():
+    """share/icons/Pictarn, as libXcursor reads it with only the installed share/icons on its
+    path: index.theme names the theme and inherits nothing; every name that Adwaita,
+    DMZ-White or Breeze ships loads from it at each size of the installed theme file; each
+    role there has its hot spot (cells scaled as the cursor writer scales them) and its
+    frames with their time; every entry of cursors/ is an Xcursor file or a link to one
+    beside it."""
+    icons = os.path.join(PREFIX, "share/icons")
+    folder = os.path.join(icons, "Pictarn")
+    with open(os.path.join(folder, "index.theme")) as f:
+        index = f.read().splitlines()
+    if index[0] != "[Icon Theme]" or "Name=Pictarn" not in index or any(l.startswith("Inherits=") for l in index):
+        raise Failure(f"index.theme: {index}")
+    cursors = os.path.join(folder, "cursors")
+    for name in os.listdir(cursors):
+        path = os.path.join(cursors, name)
+        if os.path.islink(path) and os.path.dirname(os.path.realpath(path)) != os.path.realpath(cursors):
+            raise Failure(f"cursors/{name} links outside the folder: {os.readlink(path)}")
+        with open(path, "rb") as f:
+            if f.read(4) != b"Xcur":
+                raise Failure(f"cursors/{name} is not an Xcursor file")
+    wanted = set()
+    for theme in DEBIAN_THEMES:
+        if not os.path.isdir(os.path.join(theme, "cursors")):
+            raise Failure(f"no {theme}/cursors: the test packages are not installed")
+        wanted |= set(os.listdir(os.path.join(theme, "cursors")))
+    missing = sorted(wanted - set(os.listdir(cursors)))
+    if missing:
+        raise Failure(f"{len(missing)} of the {len(wanted)} names of Debian's themes are missing: {missing}")
+    top, roles = theme_file(os.path.join(PREFIX, "share/pictarn/samples/theme/Pictarn.theme"))
+    sizes = [int(n) for n in top["sizes"].split()]
+    os.environ["XCURSOR_PATH"] = icons
+    xcursor = ctypes.CDLL("libXcursor.so.1")
+    xcursor.XcursorLibraryLoadImages.restype = ctypes.POINTER(XcursorImages)
+    xcursor.XcursorLibraryLoadImages.argtypes = [ctypes.c_char_p, ctypes.c_char_p, ctypes.c_int]
+    xcursor.XcursorImagesDestroy.argtypes = [ctypes.POINTER(XcursorImages)]
+
+    def load(name, size):
+        """Each image libXcursor gives for the name: (size, xhot, yhot, delay)."""
+        found = xcursor.XcursorLibraryLoadImages(name.encode(), b"Pictarn", size)
+        if not found:
+            raise Failure(f"libXcursor finds no {name} in Pictarn at {size}")
+        out = [(im.size, im.xhot, im.yhot, im.delay) for im in
+               (found.contents.images[i].contents for i in range(found.contents.nimage))]
+        xcursor.XcursorImagesDestroy(found)
+        return out
+
+    for size in sizes:
+        for name in sorted(wanted):
+            if any(s != size for s, *_ in load(name, size)):
+                raise Failure(f"{name} at {size}: {load(name, size)}")
+        for role, keys in roles.items():
+            x, y = (int(v) for v in keys["hotspot"].split(","))
+            frames = len(keys["files"].split())
+            delay = int(keys.get("ms", "100")) if frames > 1 else 0
+            expected = [(size, x * size // 16, y * size // 16, delay)] * frames
+            if load(role, size) != expected:
+                raise Failure(f"{role} at {size}: {load(role, size)}, not {expected}")
+
+
 TESTS = [test_started_elsewhere_it_works_in_the_users_folder, test_the_users_folder_is_in_the_xdg_pictures_folder,
          test_an_installed_sample_opens_but_the_work_goes_to_the_users_folder,
-         test_a_file_named_on_the_command_line_opens_as_open_does, test_a_missing_or_short_file_sounds_as_open_does]
+         test_a_file_named_on_the_command_line_opens_as_open_does, test_a_missing_or_short_file_sounds_as_open_does,
+         test_the_pointer_theme_is_installed]
 
 
 def main():

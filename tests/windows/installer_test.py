@@ -4,9 +4,10 @@ PICTARN_WINEHOME; scripts/windows-test.sh names the one its parts share), on the
 named by DISPLAY:
 
 - a silent install (/S /DESKTOP) puts exactly the programs, SDL2.dll, README.txt, the
-  licences (Pictarn's LICENSE.txt and those of SDL2, libpng and zlib), the uninstaller
-  and the data (cur.dat, the samples) into Program Files\\Pictarn, the Start-menu entry
-  and the desktop shortcut, the .icn file type and the Apps & features entry;
+  licences (Pictarn's LICENSE.txt and those of SDL2, libpng and zlib), the uninstaller,
+  the data (cur.dat, the samples) and Pictarn's pointer scheme (Pictarn-windows, with its
+  install.inf) into Program Files\\Pictarn, the Start-menu entry and the desktop shortcut,
+  the .icn file type and the Apps & features entry;
 - the installed editor, started from its Start-menu entry, works in the user's own folder
   (Pictures\\Pictarn, made and given the samples on first use) with the tool icons of the
   installed data, saves a picture there, never writes into the install folder, and ends
@@ -46,10 +47,13 @@ ELSEWHERE_PARENT = r"C:\Tools"  # where the second test installs again, into Pic
 UNINSTALL_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Pictarn"
 START_MENU_LINK = r"C:\ProgramData\Microsoft\Windows\Start Menu\Programs\Pictarn.lnk"
 SAMPLES = ["arrow.icn", "bullseye.icn", "cross.icn", "hand.icn", "heart.icn", "hourglas.icn", "pen.icn", "sword.icn"]
+SCHEME = ["crosshair.cur", "default.cur", "ew-resize.cur", "help.cur", "install.inf", "move.cur", "nesw-resize.cur",
+          "not-allowed.cur", "ns-resize.cur", "nwse-resize.cur", "pencil.cur", "pointer.cur", "progress.ani", "text.cur",
+          "up-arrow.cur", "wait.ani"]
 INSTALLED = (["LICENSE.txt", "README.txt", "SDL2.dll", "data", "data/cur.dat", "data/samples", "licences",
               "licences/SDL2-LICENSE.txt", "licences/libpng-LICENSE.txt", "licences/zlib-LICENSE.txt",
-              "pictarn-icon.exe", "pictarn-replay.exe", "pictarn.exe", "uninstall.exe"] +
-             [f"data/samples/{n}" for n in SAMPLES])
+              "pictarn-icon.exe", "pictarn-replay.exe", "pictarn.exe", "uninstall.exe", "Pictarn-windows"] +
+             [f"data/samples/{n}" for n in SAMPLES] + [f"Pictarn-windows/{n}" for n in SCHEME])
 
 
 def wine(*args, timeout=120, check=True):

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""The unpacked zip of the Windows build: exactly the files it should hold; cur.dat and the
-sample pictures byte for byte those of the Linux build; each program importing only
+"""The unpacked zip of the Windows build: exactly the files it should hold; cur.dat, the
+sample pictures and Pictarn's pointer scheme (Pictarn-windows/) byte for byte those of the
+Linux build; each program importing only
 system DLLs and SDL2.dll, pictarn.exe a GUI program and the other two console programs,
 each with its version resource and the application icon (read with MinGW-w64's objdump),
 and each with a manifest among its resources declaring per-monitor density awareness.
@@ -19,7 +20,7 @@ import sys
 import xml.etree.ElementTree as ET
 
 PROGRAMS = {"pictarn.exe": "Windows GUI", "pictarn-icon.exe": "Windows CUI", "pictarn-replay.exe": "Windows CUI"}
-SYSTEM_DLLS = {"kernel32.dll", "msvcrt.dll", "user32.dll", "gdi32.dll", "shell32.dll", "advapi32.dll"}
+SYSTEM_DLLS = {"kernel32.dll", "msvcrt.dll", "user32.dll", "gdi32.dll", "shell32.dll", "advapi32.dll", "setupapi.dll"}
 
 
 RT_MANIFEST = 24
@@ -89,6 +90,7 @@ def main():
     parser.add_argument("--version", required=True)
     args = parser.parse_args()
     samples = sorted(f for f in os.listdir(os.path.join(args.linux_build, "samples")) if f.endswith(".icn"))
+    scheme = sorted(f"Pictarn-windows/{f}" for f in os.listdir(os.path.join(args.linux_build, "theme/Pictarn-windows")))
     checks = []
 
     def check(title, problem):
@@ -96,17 +98,18 @@ def main():
 
     found = sorted(os.path.relpath(os.path.join(d, f), args.app).replace(os.sep, "/")
                    for d, _, files in os.walk(args.app) for f in files)
-    expected = sorted(list(PROGRAMS) + ["SDL2.dll", "cur.dat", "README.txt", "LICENSE.txt"] + samples +
+    expected = sorted(list(PROGRAMS) + ["SDL2.dll", "cur.dat", "README.txt", "LICENSE.txt"] + samples + scheme +
                       [f"licences/{n}-LICENSE.txt" for n in ("SDL2", "libpng", "zlib")])
-    check("the zip holds the programs, SDL2.dll, cur.dat, the samples, README.txt and the licences",
+    check("the zip holds the programs, SDL2.dll, cur.dat, the samples, the pointer scheme, README.txt and the licences",
           None if found == expected else f"found {found}, expected {expected}")
     licence = open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "LICENSE"), "rb").read()
     check("LICENSE.txt is Pictarn's licence with Windows line ends",
           None if open(os.path.join(args.app, "LICENSE.txt"), "rb").read() == licence.replace(b"\n", b"\r\n")
           else "it differs")
-    for name in ["cur.dat"] + samples:
+    for name in ["cur.dat"] + samples + scheme:
         ours = open(os.path.join(args.app, name), "rb").read()
-        linux = open(os.path.join(args.linux_build, "samples" if name != "cur.dat" else "", name), "rb").read()
+        place = "theme" if name in scheme else "samples" if name != "cur.dat" else ""
+        linux = open(os.path.join(args.linux_build, place, name), "rb").read()
         check(f"{name} equals the Linux build's", None if ours == linux else f"{len(ours)} bytes differ from {len(linux)}")
     readme = open(os.path.join(args.app, "README.txt"), "rb").read()
     check("README.txt names the version, SDL2 and libpng, with Windows line ends",
