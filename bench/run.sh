@@ -3,7 +3,8 @@
 # (bench/replay_bench.sh), in a real X window (bench/window_bench.sh: start-up, wake-ups
 # and processor time when idle, memory) and its latency from input to pixels beside the
 # floor of the window stack (bench/latency_bench.sh), each on an X server of its own, and
-# pictarn-icon building a whole theme (bench/theme_bench.sh).
+# pictarn-icon building a whole theme (bench/theme_bench.sh) and importing one
+# (bench/import_bench.sh).
 # Builds what they need in Release (build-bench) and installs what is missing.
 #   bench/run.sh
 set -euo pipefail
@@ -25,3 +26,5 @@ echo "== latency from input to pixels in a real window (Xvfb, a 1920 x 1080 scre
 "$root/scripts/with-xvfb.sh" --screen 1920x1080x24 "$root/bench/latency_bench.sh" "$build"
 echo "== pictarn-icon: a whole pointer theme from its theme file (target: under a second)"
 "$root/bench/theme_bench.sh" "$build"
+echo "== pictarn-icon import of a whole theme (target: under a second)"
+"$root/bench/import_bench.sh" "$build"

@@ -8,7 +8,11 @@
 #   1. the end-to-end suite (the Linux build's e2e_tests) against pictarn-replay.exe, with
 #      the few tests of POSIX-only behaviour left out (listed below, each with why);
 #   2. pictarn-icon.exe against the Linux pictarn-icon: equal outputs for every sample
-#      (tests/windows/wine_icon_test.py);
+#      (tests/windows/wine_icon_test.py), its theme --use installing a scheme and
+#      putting it in use in a wine prefix of its own (tests/windows/wine_theme_test.py),
+#      and the Linux build's animated cursors loaded by the system's own reader, steps,
+#      times and hot spot as asked (tests/windows/wine_ani_test.py with
+#      tests/windows/ani_frames.c);
 #   3. pictarn.exe in a real window: its start-up screen equal to the Linux window's, and
 #      the window tests' drawn, saved, applied and closed session
 #      (tests/windows/wine_window_test.py, tests/window/window_test.py);
@@ -155,6 +159,25 @@ python3 "$root/tests/windows/wine_icon_test.py" --linux "$linux/pictarn-icon" \
 grep -v '^ok' "$work/icon.log" || true
 echo "wine icon: $(($(date +%s) - t)) s"
 count "$work/icon.log"
+
+# pictarn-icon.exe theme --use in a wine prefix of its own: installed, put in use, undone.
+t=$(date +%s)
+python3 "$root/tests/windows/wine_theme_test.py" --exe "$app/pictarn-icon.exe" \
+  --wine-run "$root/scripts/wine-run.sh" --sample "$linux/samples/arrow.icn" --work "$work/theme" \
+  >"$work/theme.log" 2>&1 || true
+grep -v '^ok' "$work/theme.log" || true
+echo "wine theme: $(($(date +%s) - t)) s"
+count "$work/theme.log"
+
+# ---- 2b. animated cursors loaded by the system's reader -------------------------------------
+
+t=$(date +%s)
+x86_64-w64-mingw32-gcc -municode -O2 -Wall -Wextra -o "$work/ani_frames.exe" "$root/tests/windows/ani_frames.c" -lgdi32
+python3 "$root/tests/windows/wine_ani_test.py" --linux "$linux/pictarn-icon" --probe "$work/ani_frames.exe" \
+  --wine "$root/scripts/wine-run.sh" --samples "$linux/samples" >"$work/ani.log" 2>&1 || true
+grep -v '^ok' "$work/ani.log" || true
+echo "wine ani: $(($(date +%s) - t)) s"
+count "$work/ani.log"
 
 # ---- 3. pictarn.exe in its window -------------------------------------------------------
 

@@ -247,6 +247,37 @@ protected:
     }
 };
 
+// A file's bytes, short enough for a failure message to show.
+inline std::string digest(const std::string& bytes) {
+    return "file:" + std::to_string(bytes.size()) + " bytes, hash " +
+           std::to_string(std::hash<std::string>{}(bytes));
+}
+
+// Everything under a folder: for each path inside it, "file:" and a digest of the bytes,
+// "link:" and the link's target, or "folder".
+inline std::map<std::string, std::string> snapshot(const fs::path& top) {
+    std::map<std::string, std::string> found;
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(top, ec))) return found;
+    if (!fs::is_directory(fs::symlink_status(top, ec))) {
+        const std::vector<uint8_t> b = read_bytes(top);
+        found[""] = digest(std::string(b.begin(), b.end()));
+        return found;
+    }
+    for (const auto& e : fs::recursive_directory_iterator(top)) {
+        const std::string rel = e.path().lexically_relative(top).string();
+        if (e.is_symlink()) {
+            found[rel] = "link:" + fs::read_symlink(e.path()).string();
+        } else if (e.is_regular_file()) {
+            const std::vector<uint8_t> b = read_bytes(e.path());
+            found[rel] = digest(std::string(b.begin(), b.end()));
+        } else {
+            found[rel] = "folder";
+        }
+    }
+    return found;
+}
+
 // The cell that pixel p of an image of `side` pixels lies in, side from 16 to 256: the
 // cells are side / 16 pixels wide, rounded down or up, cell i starting at i * side / 16
 // rounded down.

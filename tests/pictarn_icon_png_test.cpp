@@ -4,28 +4,20 @@
 // must end with a correct icon or one line and status 1, while the child's peak memory
 // stays close to that of converting a good picture.
 
-#include <fcntl.h>
-#include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "deflate_pieces.h"
+#include "measured_run.h"
 #include "test_folder.h"
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -62,22 +54,6 @@ Bytes ihdr(uint32_t w, uint32_t h) {
 }
 
 constexpr size_t kMiB = 1 << 20;
-
-// Raw deflate of data, ended with a full flush: whole blocks, byte-aligned, that refer to
-// nothing before them, so that such pieces can be strung together.
-Bytes flushed_piece(const Bytes& data, int flush = Z_FULL_FLUSH) {
-    z_stream z{};
-    deflateInit2(&z, 9, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY);
-    Bytes out(deflateBound(&z, static_cast<uLong>(data.size())) + 64);
-    z.next_in = const_cast<Bytef*>(data.data());
-    z.avail_in = static_cast<uInt>(data.size());
-    z.next_out = out.data();
-    z.avail_out = static_cast<uInt>(out.size());
-    deflate(&z, flush);
-    out.erase(out.begin() + (z.next_out - out.data()), out.end());
-    deflateEnd(&z);
-    return out;
-}
 
 // A zlib stream of `head` followed by `zeros` zero bytes (a whole number of MiB), about a
 // thousandfold smaller than what it inflates to. The MiB of zeros is compressed once and
@@ -134,12 +110,7 @@ const Bytes kWhiteData = chunk("IDAT", deflated(white_rows(), 0));
 const Bytes kEnd = chunk("IEND", {});
 const Bytes kGood = cat({kSignature, ihdr(16, 16), kWhiteData, kEnd});
 
-struct Ran {
-    int status = -1;
-    std::string err;
-    long peak_kib = 0;
-    double seconds = 0;
-};
+using measured::Ran;
 
 class PictarnIconPng : public ::testing::Test {
 protected:
@@ -149,51 +120,11 @@ protected:
     std::string at(const std::string& name) const { return (dir / name).string(); }
 
     // Runs pictarn-icon from-png IN OUT through peak_of, which gives the program's own peak
-    // memory. A run still going after a minute is killed and counts as a failure.
+    // memory.
     Ran convert(const Bytes& png, const std::string& out) {
         std::ofstream(at("in.png"), std::ios::binary)
             .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-        const std::string err = at("err.txt");
-        posix_spawn_file_actions_t fa;
-        posix_spawn_file_actions_init(&fa);
-        posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&fa, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        std::string launcher = PEAK_OF_BIN, peak = at("peak.txt"), prog = PICTARN_ICON_BIN, cmd = "from-png",
-                    in = at("in.png"), o = at(out);
-        char* argv[] = {launcher.data(), peak.data(), prog.data(), cmd.data(), in.data(), o.data(), nullptr};
-        Ran r;
-        pid_t pid;
-        const auto start = std::chrono::steady_clock::now();
-        fs::remove(peak);
-        // Its own process group, so that a run that has to be killed goes with its launcher.
-        posix_spawnattr_t attr;
-        posix_spawnattr_init(&attr);
-        posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
-        posix_spawnattr_setpgroup(&attr, 0);
-        const int rc = posix_spawn(&pid, launcher.c_str(), &fa, &attr, argv, environ);
-        posix_spawnattr_destroy(&attr);
-        posix_spawn_file_actions_destroy(&fa);
-        EXPECT_EQ(rc, 0) << "cannot start " << launcher;
-        if (rc != 0) return r;
-        int status = 0;
-        pid_t done;
-        while ((done = waitpid(pid, &status, WNOHANG)) == 0) {
-            if (std::chrono::steady_clock::now() - start > std::chrono::seconds(60)) {
-                kill(-pid, SIGKILL);
-                waitpid(pid, &status, 0);
-                ADD_FAILURE() << "still converting after a minute";
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        std::ifstream(peak) >> r.peak_kib;
-        EXPECT_GT(r.peak_kib, 0) << "no peak from " << launcher;
-        std::ifstream e(err, std::ios::binary);
-        r.err.assign(std::istreambuf_iterator<char>(e), std::istreambuf_iterator<char>());
-        return r;
+        return measured::run(dir, {"from-png", at("in.png"), at(out)});
     }
 
     fs::path dir;

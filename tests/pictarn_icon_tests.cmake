@@ -7,11 +7,14 @@ pkg_check_modules(PICTARN_ICON_X REQUIRED IMPORTED_TARGET xcursor xfixes x11)
 add_executable(pictarn_icon_test ${CMAKE_CURRENT_LIST_DIR}/pictarn_icon_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pictarn_icon_theme_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pictarn_icon_anim_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pictarn_icon_import_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pictarn_icon_import_theme_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pictarn_icon_theme_file_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pictarn_own_theme_test.cpp)
 target_compile_definitions(pictarn_icon_test PRIVATE
   PICTARN_ICON_BIN="$<TARGET_FILE:pictarn-icon>"
   PICTARN_ROOT="${PROJECT_SOURCE_DIR}"
+  PICTARN_SAMPLES="${CMAKE_BINARY_DIR}/samples"
   PICTARN_THEME_SAMPLES="${CMAKE_BINARY_DIR}/samples/theme")
 # forkpty lives in libutil on older C libraries.
 target_link_libraries(pictarn_icon_test PRIVATE pictarn_pointers PkgConfig::PICTARN_ICON_X GTest::gtest_main util)
@@ -32,3 +35,12 @@ target_compile_definitions(pictarn_icon_png_test PRIVATE
 target_link_libraries(pictarn_icon_png_test PRIVATE ZLIB::ZLIB GTest::gtest_main)
 add_dependencies(pictarn_icon_png_test pictarn-icon peak_of)
 gtest_discover_tests(pictarn_icon_png_test DISCOVERY_TIMEOUT 60)
+
+# pictarn-icon's pointer readers on hostile files built from good ones, measured the same way.
+add_executable(pictarn_icon_hostile_test ${CMAKE_CURRENT_LIST_DIR}/pictarn_icon_hostile_test.cpp)
+target_compile_definitions(pictarn_icon_hostile_test PRIVATE
+  PICTARN_ICON_BIN="$<TARGET_FILE:pictarn-icon>"
+  PEAK_OF_BIN="$<TARGET_FILE:peak_of>")
+target_link_libraries(pictarn_icon_hostile_test PRIVATE pictarn_pointers ZLIB::ZLIB GTest::gtest_main)
+add_dependencies(pictarn_icon_hostile_test pictarn-icon peak_of)
+gtest_discover_tests(pictarn_icon_hostile_test DISCOVERY_TIMEOUT 60)

@@ -9,23 +9,6 @@ namespace {
 
 using namespace icon_test;
 
-// Everything under a folder: each path inside it with its bytes or its link's target.
-std::map<std::string, std::string> tree_of(const fs::path& top) {
-    std::map<std::string, std::string> found;
-    for (const auto& e : fs::recursive_directory_iterator(top)) {
-        const std::string rel = e.path().lexically_relative(top).generic_string();
-        if (e.is_symlink()) {
-            found[rel] = "link:" + fs::read_symlink(e.path()).string();
-        } else if (e.is_regular_file()) {
-            const std::vector<uint8_t> b = read_bytes(e.path());
-            found[rel] = std::string(b.begin(), b.end());
-        } else {
-            found[rel] = "folder";
-        }
-    }
-    return found;
-}
-
 Picture frame_picture(int k) {
     Picture p{};
     for (int y = 0; y < 16; ++y)
@@ -100,6 +83,10 @@ TEST_F(ThemeFile, ErrorsNameTheFileAndTheLine) {
     const std::string good = write_text("good.theme", "name = t\n[wait]\nfiles = f0.icn\n");
     expect_error(tool({"theme", good, at("out"), "default=" + at("f0.icn")}), 2, "theme takes FILE.theme OUTDIR");
     expect_error(tool({"theme", good, at("out"), "--sizes", "24,300"}), 2, "--sizes needs whole numbers");
+    expect_error(tool({"theme", good, at("out"), "--write-theme", good}), 2, "is an input file, which is never written over");
+    expect_error(tool({"theme", "t", at("out"), "default=" + at("f0.icn"), "--write-theme", at("f0.icn")}), 2,
+                 "is an input file");
+    EXPECT_FALSE(fs::exists(at("out")));
 }
 
 // A command line with --write-theme writes the file it means; the theme built from that
@@ -124,7 +111,7 @@ TEST_F(ThemeFile, TheFileOfACommandLineBuildsTheSameTheme) {
     ASSERT_EQ(again.status, 0) << again.err;
     for (const char* top : {"same", "same-windows"}) {
         SCOPED_TRACE(top);
-        EXPECT_EQ(tree_of(fs::path(at("out2")) / top), tree_of(fs::path(at("out1")) / top));
+        EXPECT_EQ(snapshot(fs::path(at("out2")) / top), snapshot(fs::path(at("out1")) / top));
     }
 
     pictarn_icon::ThemeSource read, reread;
@@ -247,7 +234,7 @@ TEST_F(ThemeFile, TheZipAloneBuildsTheThemeAgain) {
     ASSERT_EQ(r.status, 0) << r.err;
     for (const char* top : {"z", "z-windows"}) {
         SCOPED_TRACE(top);
-        EXPECT_EQ(tree_of(fs::path(at("out2")) / top), tree_of(fs::path(at("out1")) / top));
+        EXPECT_EQ(snapshot(fs::path(at("out2")) / top), snapshot(fs::path(at("out1")) / top));
     }
 }
 
@@ -312,6 +299,29 @@ TEST_F(Preview, Errors) {
         expect_error(tool(c.args), c.status, c.says);
         EXPECT_FALSE(fs::exists(at("x.png")));
     }
+}
+
+// With SOURCE_DATE_EPOCH the zip is dated by it, in UTC, and is the same bytes when made
+// again of the theme file and drawings it holds (as the web page's download is); without,
+// it is dated now.
+TEST_F(ThemeFile, WithSourceDateEpochTheZipMadeAgainOfItsOwnFilesIsTheSameBytes) {
+    if (!on_path("unzip")) GTEST_SKIP() << "needs unzip (Debian package unzip)";
+    write_frames(2);
+    fs::create_directories(at("src"));
+    write_text("src/d.theme", "name = d\n[wait]\nfiles = ../f0.icn ../f1.icn\nms = 50\n");
+    // 2026-12-31 23:59:58 UTC: the day, the month and the hour all change with the zone.
+    const std::map<std::string, std::string> epoch = {{"SOURCE_DATE_EPOCH", "1798761598"}, {"TZ", "Asia/Tokyo"}};
+    const Ran made = run_program({"", "theme", at("src/d.theme"), at("out1"), "--zip"}, epoch);
+    ASSERT_EQ(made.status, 0) << made.err;
+    const std::vector<uint8_t> zip = read_bytes(at("out1/d.zip"));
+    ASSERT_GT(zip.size(), 14u);
+    const uint32_t dos = static_cast<uint32_t>(zip[10] | zip[11] << 8 | zip[12] << 16 | zip[13] << 24);
+    EXPECT_EQ(dos, (46u << 9 | 12u << 5 | 31u) << 16 | (23u << 11 | 59u << 5 | 29u));
+    ASSERT_EQ(run_program({"unzip", "-q", at("out1/d.zip"), "-d", at("unpacked")}).status, 0);
+    ASSERT_EQ(run_program({"", "theme", at("unpacked/d.theme"), at("out2"), "--zip"}, epoch).status, 0);
+    EXPECT_EQ(read_bytes(at("out2/d.zip")), zip);
+    ASSERT_EQ(run_program({"", "theme", at("src/d.theme"), at("out3"), "--zip"}, {{"SOURCE_DATE_EPOCH", ""}}).status, 0);
+    EXPECT_NE(read_bytes(at("out3/d.zip")), zip);
 }
 
 }  // namespace

@@ -91,37 +91,6 @@ const fs::path& themes_root() {
     return root.path;
 }
 
-// A file's bytes, short enough for a failure message to show.
-std::string digest(const std::string& bytes) {
-    return "file:" + std::to_string(bytes.size()) + " bytes, hash " +
-           std::to_string(std::hash<std::string>{}(bytes));
-}
-
-// Everything under a folder: for each path inside it, "file:" and a digest of the bytes,
-// "link:" and the link's target, or "folder".
-std::map<std::string, std::string> snapshot(const fs::path& top) {
-    std::map<std::string, std::string> found;
-    std::error_code ec;
-    if (!fs::exists(fs::symlink_status(top, ec))) return found;
-    if (!fs::is_directory(fs::symlink_status(top, ec))) {
-        const std::vector<uint8_t> b = read_bytes(top);
-        found[""] = digest(std::string(b.begin(), b.end()));
-        return found;
-    }
-    for (const auto& e : fs::recursive_directory_iterator(top)) {
-        const std::string rel = e.path().lexically_relative(top).string();
-        if (e.is_symlink()) {
-            found[rel] = "link:" + fs::read_symlink(e.path()).string();
-        } else if (e.is_regular_file()) {
-            const std::vector<uint8_t> b = read_bytes(e.path());
-            found[rel] = digest(std::string(b.begin(), b.end()));
-        } else {
-            found[rel] = "folder";
-        }
-    }
-    return found;
-}
-
 class Theme : public PictarnIcon {
 protected:
     // Writes role k's picture as ROLE.icn and gives the theme command's ROLE=FILE[@X,Y].
@@ -476,7 +445,8 @@ TEST_F(Theme, TheXServerShowsTheThemesPointer) {
 // The theme installed by --use into an empty home, found through the default theme alone
 // by GTK 3 (Gdk.Cursor.new_from_name) and shown by the X server once GTK set it on the
 // root window (read back through XFixes): every CSS name at 24 and 48 pixels, with its
-// role's picture and hot spot.
+// role's picture and hot spot. Then a theme of four roles: the names fall back as the
+// role table says, and only those with no drawn role near come from the inherited theme.
 TEST_F(Theme, GtkAndTheXServerShowEveryNameOfTheThemeInUse) {
     if (!on_path("Xvfb")) GTEST_SKIP() << "needs Xvfb (Debian package xvfb)";
     if (run_program({"/usr/bin/python3", "-c", "import gi; gi.require_version('Gdk', '3.0')"}).status != 0)
@@ -526,19 +496,23 @@ for name in sys.argv[2:]:
         for (size_t i = 0; i + 1 < hex.size(); i += 2) b.push_back(static_cast<uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
         return b;
     };
-    for (const int size : {24, 48}) {
-        SCOPED_TRACE(size);
-        // Nothing but the home tells where the theme is.
+    // Each name's line of the script at `size`; nothing but the home tells where the theme is.
+    auto shown_by_gtk = [&](int size, const std::vector<std::string>& names) {
         std::vector<std::string> argv = {"/usr/bin/env", "-u", "XCURSOR_PATH", "-u", "XCURSOR_THEME", "-u",
                                          "XDG_DATA_DIRS", "HOME=" + home, "GDK_SCALE=1",
                                          "XCURSOR_SIZE=" + std::to_string(size), "/usr/bin/python3", "-c", script,
                                          server.display()};
-        argv.insert(argv.end(), kAllRoles.begin(), kAllRoles.end());
+        argv.insert(argv.end(), names.begin(), names.end());
         const Ran g = run_program(argv);
-        ASSERT_EQ(g.status, 0) << g.err;
+        EXPECT_EQ(g.status, 0) << g.err;
         std::map<std::string, std::string> lines;
         std::istringstream all(g.out);
         for (std::string line; std::getline(all, line);) lines[line.substr(0, line.find(' '))] = line;
+        return lines;
+    };
+    for (const int size : {24, 48}) {
+        SCOPED_TRACE(size);
+        std::map<std::string, std::string> lines = shown_by_gtk(size, kAllRoles);
         for (int k = 0; k < static_cast<int>(kAllRoles.size()); ++k) {
             const std::string& name = kAllRoles[static_cast<size_t>(k)];
             SCOPED_TRACE(name);
@@ -562,6 +536,53 @@ for name in sys.argv[2:]:
                 for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = le32(argb, i * 4);
                 expect_image(rgba_of_argb(pixels.data(), pixels.size()), role_picture(k), size, false);
             }
+        }
+    }
+
+    // Then a theme of four roles in use, inheriting Adwaita: a name whose role is not drawn
+    // shows its nearest drawn role's drawing, and only one without goes to Adwaita.
+    const std::vector<std::string> four = {"default", "pointer", "text", "wait"};
+    std::vector<std::string> four_args = {"", "theme", "four", at("out"), "--use", "--inherits", "Adwaita"};
+    for (size_t k = 0; k < four.size(); ++k) four_args.push_back(named_role_arg(four[k], static_cast<int>(k) + 50));
+    const Ran r4 = run_program(four_args, {{"HOME", home}, {"XDG_DATA_HOME", ""}, {"GSETTINGS_BACKEND", "memory"}});
+    ASSERT_EQ(r4.status, 0) << r4.err;
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"grabbing", "pointer"}, {"grab", "pointer"},   {"copy", "default"},    {"alias", "default"},
+        {"dnd-ask", "default"},  {"help", "default"},   {"vertical-text", "text"}, {"progress", "wait"},
+        {"crosshair", ""},       {"ns-resize", ""},     {"move", ""},           {"not-allowed", ""},
+    };
+    std::vector<std::string> names;
+    for (const auto& c : cases) names.push_back(c.first);
+    std::map<std::string, std::string> lines = shown_by_gtk(48, names);
+    const bool adwaita = fs::is_directory("/usr/share/icons/Adwaita/cursors");
+    for (const auto& [name, role] : cases) {
+        SCOPED_TRACE(name);
+        std::istringstream line(lines[name]);
+        std::string word, hex;
+        int w = 0, h = 0, hx = 0, hy = 0, stride = 0;
+        line >> word >> w >> h >> hx >> hy >> stride >> hex;
+        ASSERT_EQ(word, name) << lines[name];
+        const std::vector<uint8_t> rgba = bytes_of_hex(hex);
+        if (!role.empty()) {
+            const int k = static_cast<int>(std::find(four.begin(), four.end(), role) - four.begin()) + 50;
+            ASSERT_EQ(w, 48);
+            ASSERT_EQ(stride, 48 * 4);
+            expect_image(rgba, role_picture(k), 48, false);
+            continue;
+        }
+        // Adwaita's, none of the four drawings.
+        if (adwaita) {
+            EXPECT_GT(w, 0) << lines[name];
+        }
+        for (int k = 50; k < 54 && w == 48 && stride == 48 * 4; ++k) {
+            bool same = true;
+            for (int y = 0; y < 48 && same; ++y)
+                for (int x = 0; x < 48 && same; ++x) {
+                    const std::array<uint8_t, 4> want = expected_pixel(role_picture(k), x, y, 48, false);
+                    const uint8_t* got = &rgba[(static_cast<size_t>(y) * 48 + x) * 4];
+                    same = want[3] == 0 ? got[3] == 0 : std::equal(want.begin(), want.end(), got);
+                }
+            EXPECT_FALSE(same) << "drawing " << k;
         }
     }
 }

@@ -18,6 +18,7 @@
 
 #include "platform/binfile.h"
 #include "pointers/animation.h"
+#include "pointers/import_commands.h"
 #include "pointers/icn_io.h"
 #include "pointers/pointer_files.h"
 #include "pointers/terminal.h"
@@ -82,6 +83,27 @@ Commands:
       ... pixels), so that no cell is lost. The hot spot is column 5, row 0 of
       the picture unless given (X and Y from 0 to 15); at each size it is the
       pixel at the top left of its cell.
+  from-cur IN.cur OUT.icn
+  from-ani IN.ani OUTDIR_OR_PREFIX
+  from-xcursor IN OUT.icn
+      An existing pointer into a drawing: one .icn a frame (OUT.icn for a still
+      pointer; PREFIX-1.icn, PREFIX-2.icn, ... for the frames of an animation,
+      each printed with its time in ms), and the hot spot printed in cells. The
+      page used is the one that divides best into 16 x 16 cells: a side that is
+      a multiple of 16 first, the smallest such; else the largest page. Cell i
+      takes pixels i*N/16 to (i+1)*N/16-1 (rounded down), as to-cur and
+      to-xcursor scale; it is drawn where half or more of its pixels are
+      opaque or its centre pixel is, so that thin lines stay, in the drawing
+      colour (1 to 15) most of its pixels are nearest to, the darker on a tie.
+      A pixel that inverts the screen counts as the colour it shows on white.
+  import THEME OUTDIR
+      A whole theme into drawings: THEME is an X11 theme folder (index.theme and
+      cursors/), a Windows scheme folder (its .inf, or .cur and .ani files named
+      after the roles), a zip of either, or the name of a theme installed where
+      desktops look. Writes OUTDIR/ROLE.icn for each role the theme has
+      (ROLE-1.icn, ROLE-2.icn, ... for the frames of an animated one) and
+      OUTDIR/NAME.theme, which the theme command builds again; the theme's
+      names that no role answers to are listed on standard error.
   theme NAME OUTDIR ROLE=F1.icn[,F2.icn...][@X,Y][/MS]... [OPTIONS]
   theme FILE.theme OUTDIR [OPTIONS]
       Options: [--mono] [--inherits THEME] [--size N]... [--sizes LIST] [--zip]
@@ -109,7 +131,7 @@ Commands:
       A picture of a theme: each role's name, then its pointer at 24, 32 and 48
       pixels (or up to four sizes of up to 96) on a light and on a dark
       background, an animated role's frames side by side (up to 8). The theme is
-      a theme file or a theme's folder (NAME/, with cursors/ in it, of any theme).
+      a theme file or the folder of any X11 theme (the one with cursors/ in it).
   --help     prints this text.
   --version  prints the program's name and version.
 
@@ -162,6 +184,10 @@ const std::vector<Command> kCommands = {
     {"to-cur", "FILE.icn OUT.cur", 2, false, {"--hotspot", "--colour", "--size", "--sizes"}},
     {"to-xcursor", "F1.icn[,F2.icn...] OUT", 2, false, {"--hotspot", "--colour", "--size", "--sizes", "--ms"}},
     {"to-ani", "F1.icn[,F2.icn...] OUT.ani", 2, false, {"--hotspot", "--colour", "--size", "--sizes", "--ms"}},
+    {"from-cur", "IN.cur OUT.icn", 2, false, {}},
+    {"from-ani", "IN.ani OUTDIR_OR_PREFIX", 2, false, {}},
+    {"from-xcursor", "IN OUT.icn", 2, false, {}},
+    {"import", "THEME OUTDIR", 2, false, {}},
     {"theme", "NAME OUTDIR ROLE=FILE.icn[@X,Y]... or FILE.theme OUTDIR", 2, true,
      {"--mono", "--inherits", "--zip", "--size", "--sizes", "--write-theme", "--install", "--use"}},
     {"preview", "THEME_FOLDER_OR_FILE.theme OUT.png", 2, false, {"--size", "--sizes"}},
@@ -192,28 +218,10 @@ struct Arguments {
     int ms = pictarn_icon::kDefaultFrameMs;
 };
 
-// A whole number from lo to hi written in plain decimal digits, or -1.
-int parse_number(const std::string& text, int lo, int hi) {
-    if (text.empty() || text.size() > 5) return -1;
-    int v = 0;
-    for (const char ch : text) {
-        if (ch < '0' || ch > '9') return -1;
-        v = v * 10 + (ch - '0');
-    }
-    return v >= lo && v <= hi ? v : -1;
-}
-
-// X,Y with both from 0 to 15 into x and y; false if `text` is not that.
-bool parse_hot_spot(const std::string& text, int& x, int& y) {
-    const size_t comma = text.find(',');
-    if (comma == std::string::npos) return false;
-    x = parse_number(text.substr(0, comma), 0, pictarn_icon::kCells - 1);
-    y = parse_number(text.substr(comma + 1), 0, pictarn_icon::kCells - 1);
-    return x >= 0 && y >= 0;
-}
+using pictarn_icon::whole_number;
 
 void add_size(Arguments& a, const std::string& option, const std::string& text) {
-    const int n = parse_number(text, pictarn_icon::kMinSize, pictarn_icon::kMaxSize);
+    const int n = whole_number(text, pictarn_icon::kMinSize, pictarn_icon::kMaxSize);
     if (n < 0)
         usage_error(option + " needs whole numbers from 16 to 256, not '" + text + "'");
     a.sizes.insert(n);
@@ -257,7 +265,7 @@ Arguments parse(const std::vector<std::string>& args) {
         }
         if (arg == "--scale") {
             a.scale_given = true;
-            a.scale = parse_number(value, 1, 64);
+            a.scale = whole_number(value, 1, 64);
             if (a.scale < 0)
                 usage_error("--scale needs a whole number from 1 to 64, not '" + value + "'");
         } else if (arg == "--size") {
@@ -268,10 +276,10 @@ Arguments parse(const std::vector<std::string>& args) {
                 add_size(a, arg, value.substr(from, comma - from));
             add_size(a, arg, value.substr(from));
         } else if (arg == "--hotspot") {
-            if (!parse_hot_spot(value, a.hot_x, a.hot_y))
+            if (!pictarn_icon::hot_spot_of(value, a.hot_x, a.hot_y))
                 usage_error("--hotspot needs X,Y with X and Y from 0 to 15, not '" + value + "'");
         } else if (arg == "--ms") {
-            a.ms = parse_number(value, pictarn_icon::kMinFrameMs, pictarn_icon::kMaxFrameMs);
+            a.ms = whole_number(value, pictarn_icon::kMinFrameMs, pictarn_icon::kMaxFrameMs);
             if (a.ms < 0)
                 usage_error("--ms needs a whole number from 16 to 10000, not '" + value + "'");
         } else if (arg == "--colour") {
@@ -380,6 +388,14 @@ int run(const Arguments& a) {
         return 0;
     }
     const std::string& in = a.files[0];
+    if (name == "import") {
+        pictarn_icon::run_import(in, a.files[1]);
+        return 0;
+    }
+    if (name.rfind("from-", 0) == 0 && name != "from-png") {
+        pictarn_icon::run_from_pointer(name, in, a.files[1]);
+        return 0;
+    }
 
     if (name == "from-png") {
         const std::string& out = a.files[1];

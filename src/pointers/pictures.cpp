@@ -63,13 +63,15 @@ int exact_colour(const uint8_t* p) {
     return -1;
 }
 
-int nearest_colour(const uint8_t* p) {
-    int best = 0;
+}  // namespace
+
+int nearest_palette_colour(const uint8_t* rgb, int first) {
+    int best = first;
     long best_d = -1;
-    for (int c = 0; c < 16; ++c) {
+    for (int c = first; c < 16; ++c) {
         long d = 0;
         for (int k = 0; k < 3; ++k) {
-            const long diff = static_cast<long>(p[k]) - kPalette[c][k];
+            const long diff = static_cast<long>(rgb[k]) - kPalette[c][k];
             d += diff * diff;
         }
         if (best_d < 0 || d < best_d) {  // strictly nearer: a tie keeps the lower index
@@ -80,15 +82,13 @@ int nearest_colour(const uint8_t* p) {
     return best;
 }
 
-}  // namespace
-
 bool record_from_rgba(const uint8_t* rgba, bool nearest, icon_record& record, std::string& error) {
     for (int y = 0; y < kCells; ++y)
         for (int x = 0; x < kCells; ++x) {
             const uint8_t* p = rgba + (y * kCells + x) * 4;
             int c;
             if (nearest) {
-                c = p[3] < 128 ? 0 : nearest_colour(p);
+                c = p[3] < 128 ? 0 : nearest_palette_colour(p, 0);
             } else if (p[3] == 0) {
                 c = 0;
             } else {

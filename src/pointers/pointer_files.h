@@ -45,6 +45,10 @@ bool record_from_rgba(const uint8_t* rgba, bool nearest, icon_record& record, st
 // spread as cell_edges says, colour 0 fully transparent.
 std::vector<uint8_t> picture_rgba_sized(const icon_record& record, int size);
 
+// The colour from `first` to 15 nearest to an RGB colour by squared distance, the lower
+// index on a tie.
+int nearest_palette_colour(const uint8_t* rgb, int first);
+
 // The picture for a terminal, 16 lines of two characters a cell. With `ansi` each
 // non-zero cell is two spaces on its colour's background (ANSI escape codes) and a 0 cell
 // is ".."; without, a 0 cell is ".." and any other cell its colour's hex digit twice
@@ -132,7 +136,8 @@ struct TreeEntry {
 std::vector<uint8_t> build_zip(const std::vector<TreeEntry>& entries, uint32_t dos_time,
                                std::string& error);
 
-// The MS-DOS date and time of now, local time.
+// The MS-DOS date and time of now, local time; or, where the environment's
+// SOURCE_DATE_EPOCH holds whole seconds since 1970, of that moment in UTC.
 uint32_t dos_time_now();
 
 // ---- Writing outputs --------------------------------------------------------------------

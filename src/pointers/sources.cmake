@@ -3,6 +3,9 @@ set(PICTARN_POINTERS_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/pictures.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cursors.cpp
   ${CMAKE_CURRENT_LIST_DIR}/animation.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/readers.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/zip_read.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/theme_import.cpp
   ${CMAKE_CURRENT_LIST_DIR}/theme.cpp
   ${CMAKE_CURRENT_LIST_DIR}/theme_file.cpp
   ${CMAKE_CURRENT_LIST_DIR}/icn_io.cpp

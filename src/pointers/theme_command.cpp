@@ -44,20 +44,6 @@ std::string read_theme_text(const std::string& path) {
     return text;
 }
 
-// X,Y with both from 0 to 15, or false.
-bool hot_spot_of(const std::string& text, int& x, int& y) {
-    const size_t comma = text.find(',');
-    if (comma == std::string::npos) return false;
-    auto number = [](const std::string& s) {
-        if (s.empty() || s.size() > 2 || s.find_first_not_of("0123456789") != std::string::npos) return -1;
-        const int v = std::stoi(s);
-        return v < kCells ? v : -1;
-    };
-    x = number(text.substr(0, comma));
-    y = number(text.substr(comma + 1));
-    return x >= 0 && y >= 0;
-}
-
 // ROLE=F1.icn[,F2.icn...][@X,Y][/MS] into a role of `theme`.
 void add_role_argument(const std::string& arg, ThemeSource& theme) {
     const size_t eq = arg.find('=');
@@ -79,8 +65,8 @@ void add_role_argument(const std::string& arg, ThemeSource& theme) {
     if (const size_t slash = files.rfind('/'); slash != std::string::npos) {
         const std::string tail = files.substr(slash + 1);
         if (!tail.empty() && tail.find_first_not_of("0123456789") == std::string::npos) {
-            r.ms = tail.size() > 5 ? -1 : std::stoi(tail);
-            if (r.ms < kMinFrameMs || r.ms > kMaxFrameMs)
+            r.ms = whole_number(tail, kMinFrameMs, kMaxFrameMs);
+            if (r.ms < 0)
                 usage_error("the frame time of " + name + " needs a whole number of ms from " +
                             std::to_string(kMinFrameMs) + " to " + std::to_string(kMaxFrameMs) +
                             ", not '" + tail + "'");
@@ -268,6 +254,15 @@ void run_theme_command(const ThemeOptions& o) {
     }
     if (!o.write_theme.empty()) {
         const fs::path file(o.write_theme);
+        std::vector<fs::path> inputs;
+        if (from_file) inputs.push_back(label);
+        for (const ThemeSource::RoleSource& r : theme.roles)
+            for (const std::string& f : r.files) inputs.push_back(drawing_path(theme_dir, f));
+        for (const fs::path& in : inputs) {
+            std::error_code ec;
+            if (fs::exists(file, ec) && fs::equivalent(in, file, ec))
+                usage_error(o.write_theme + " is an input file, which is never written over");
+        }
         const std::string text = theme_file_text(with_files_relative_to(theme, theme_dir, file.parent_path()));
         if (!write_whole(o.write_theme, bytes_of(text), error)) failure(error);
     }

@@ -8,6 +8,34 @@
 
 namespace pictarn_icon {
 
+namespace {
+
+std::string trimmed(const std::string& s) {
+    const size_t b = s.find_first_not_of(" \t");
+    if (b == std::string::npos) return "";
+    return s.substr(b, s.find_last_not_of(" \t") - b + 1);
+}
+
+}  // namespace
+
+int whole_number(const std::string& text, int lo, int hi) {
+    if (text.empty() || text.size() > 5) return -1;
+    int v = 0;
+    for (const char ch : text) {
+        if (ch < '0' || ch > '9') return -1;
+        v = v * 10 + (ch - '0');
+    }
+    return v >= lo && v <= hi ? v : -1;
+}
+
+bool hot_spot_of(const std::string& text, int& x, int& y) {
+    const size_t comma = text.find(',');
+    if (comma == std::string::npos) return false;
+    x = whole_number(trimmed(text.substr(0, comma)), 0, kCells - 1);
+    y = whole_number(trimmed(text.substr(comma + 1)), 0, kCells - 1);
+    return x >= 0 && y >= 0;
+}
+
 std::string default_inherits(const std::string& name) { return name == "Pictarn" ? "" : "Pictarn"; }
 
 bool good_theme_name(const std::string& name, bool list) {
@@ -20,23 +48,6 @@ bool good_theme_name(const std::string& name, bool list) {
 }
 
 namespace {
-
-std::string trimmed(const std::string& s) {
-    const size_t b = s.find_first_not_of(" \t");
-    if (b == std::string::npos) return "";
-    return s.substr(b, s.find_last_not_of(" \t") - b + 1);
-}
-
-// A whole number from lo to hi in plain decimal digits, or -1.
-int number_in(const std::string& text, int lo, int hi) {
-    if (text.empty() || text.size() > 5) return -1;
-    int v = 0;
-    for (const char ch : text) {
-        if (ch < '0' || ch > '9') return -1;
-        v = v * 10 + (ch - '0');
-    }
-    return v >= lo && v <= hi ? v : -1;
-}
 
 // Words separated by spaces or tabs; a word in double quotes may hold spaces. False on a
 // quote left open or a quote inside a word.
@@ -75,7 +86,7 @@ bool sizes_of(const std::string& text, std::vector<int>& sizes, std::string& bad
     }
     sizes.clear();
     for (const std::string& w : words) {
-        const int n = number_in(w, kMinSize, kMaxSize);
+        const int n = whole_number(w, kMinSize, kMaxSize);
         if (n < 0) {
             bad = w;
             return false;
@@ -215,16 +226,14 @@ private:
                 return fail(line, "[" + role + "] has more than " + std::to_string(kMaxRoleFrames) +
                                       " drawings");
         } else if (key == "hotspot") {
-            const size_t comma = value.find(',');
-            const int x = comma == std::string::npos ? -1 : number_in(trimmed(value.substr(0, comma)), 0, kCells - 1);
-            const int y = comma == std::string::npos ? -1 : number_in(trimmed(value.substr(comma + 1)), 0, kCells - 1);
-            if (x < 0 || y < 0)
+            int x = 0, y = 0;
+            if (!hot_spot_of(value, x, y))
                 return fail(line, "the hot spot of " + role + " needs X,Y with X and Y from 0 to 15, "
                                   "not '" + value + "'");
             role_->hot_x = x;
             role_->hot_y = y;
         } else if (key == "ms") {
-            role_->ms = number_in(value, kMinFrameMs, kMaxFrameMs);
+            role_->ms = whole_number(value, kMinFrameMs, kMaxFrameMs);
             if (role_->ms < 0)
                 return fail(line, "the frame time of " + role + " needs a whole number of ms from " +
                                       std::to_string(kMinFrameMs) + " to " +

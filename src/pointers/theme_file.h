@@ -51,6 +51,13 @@ struct ThemeSource {
     std::vector<RoleSource> roles;
 };
 
+// A whole number from lo to hi written in plain decimal digits (five at most), or -1.
+int whole_number(const std::string& text, int lo, int hi);
+
+// X,Y with both from 0 to 15 (cells) into x and y, blanks allowed around each; false if
+// `text` is not that.
+bool hot_spot_of(const std::string& text, int& x, int& y);
+
 // The theme a user's theme inherits from unless told otherwise: Pictarn's own, and for
 // Pictarn's own theme none.
 std::string default_inherits(const std::string& name);

@@ -4,6 +4,7 @@
 
 #include <zlib.h>
 
+#include <cstdlib>
 #include <ctime>
 #include <set>
 
@@ -13,12 +14,21 @@
 namespace pictarn_icon {
 
 uint32_t dos_time_now() {
-    const std::time_t now = std::time(nullptr);
+    // SOURCE_DATE_EPOCH, where set to whole seconds since 1970, stands for now, read as
+    // UTC: the convention of reproducible builds, so that a zip made again of the same
+    // files holds the same bytes wherever and whenever it is made.
+    const char* epoch = std::getenv("SOURCE_DATE_EPOCH");
+    char* end = nullptr;
+    const long long seconds = epoch && *epoch ? std::strtoll(epoch, &end, 10) : -1;
+    const bool given = end && *end == '\0' && seconds >= 0;
+    const std::time_t now = given ? static_cast<std::time_t>(seconds) : std::time(nullptr);
     std::tm t{};
 #ifdef _WIN32
-    localtime_s(&t, &now);
+    if (given) gmtime_s(&t, &now);
+    else localtime_s(&t, &now);
 #else
-    localtime_r(&now, &t);
+    if (given) gmtime_r(&now, &t);
+    else localtime_r(&now, &t);
 #endif
     if (t.tm_year < 80) return (1u << 5 | 1u) << 16;  // the format starts at 1980-01-01
     const uint32_t date = static_cast<uint32_t>((t.tm_year - 80) << 9 | (t.tm_mon + 1) << 5 | t.tm_mday);

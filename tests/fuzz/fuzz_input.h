@@ -5,7 +5,16 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
+
+// A finding: the target's name and what went wrong on standard error, then the abort the
+// fuzzer records the input by.
+[[noreturn]] inline void fuzz_fault(const char* target, const char* what) {
+    std::fprintf(stderr, "%s: %s\n", target, what);
+    std::abort();
+}
 
 // An anonymous file holding the bytes; its descriptor goes to fd (the caller closes it),
 // its name is returned. Empty when no such file can be made.

@@ -18,10 +18,7 @@
 
 namespace {
 
-[[noreturn]] void fault(const char* what) {
-    std::fprintf(stderr, "PNG import: %s\n", what);
-    std::abort();
-}
+[[noreturn]] void fault(const char* what) { fuzz_fault("PNG import", what); }
 
 }  // namespace
 

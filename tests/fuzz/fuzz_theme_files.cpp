@@ -4,20 +4,16 @@
 // file and a line, or reads back, once written, as the same text; an Xcursor file either
 // is refused or gives frames whose pixels are all there.
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "fuzz_input.h"
 #include "pointers/theme_file.h"
 #include "pointers/xcursor_read.h"
 
 namespace {
 
-[[noreturn]] void fault(const char* what) {
-    std::fprintf(stderr, "theme files: %s\n", what);
-    std::abort();
-}
+[[noreturn]] void fault(const char* what) { fuzz_fault("theme files", what); }
 
 }  // namespace
 

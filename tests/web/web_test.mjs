@@ -3,9 +3,12 @@
 // at device pixel ratios 1, 1.25, 1.5, 2 and 3, a cell painted by a click, a picture saved under
 // a typed name, downloaded, taken back in as another file, kept over a reload and opened
 // again, a listed file downloaded as a PNG and a .cur with the native pictarn-icon's very
-// bytes, and the program ended from its close box. Prints what it measured (sizes, time to
-// the first frame, processor time, turns and frames of the idle page) and keeps it in
-// figures.json.
+// bytes, a .cur, .ani, X11 cursor and PNG chosen and a theme zip dropped coming in as the
+// native readers and import make them, the Theme part's download equal to the zip the
+// native theme command makes of the theme file and drawings inside it, and the program
+// ended from its close box. Prints what it measured (sizes, time to the first frame,
+// processor time, turns and frames of the idle page, the theme's zip and import) and keeps
+// it in figures.json.
 //
 //   node tests/web/web_test.mjs     (scripts/web-test.sh builds the page and runs this)
 //
@@ -20,6 +23,7 @@ import http from 'node:http';
 import { createRequire } from 'node:module';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
+import zlib from 'node:zlib';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(here, '../..');
@@ -140,6 +144,46 @@ async function until(what, ok, timeout = 10000) {
 // Everything the editor saved is in IndexedDB.
 function stored(name) {
   return until(`${name} stored`, (s) => s.files.includes(name) && !s.syncing && s.syncs > 0);
+}
+
+// The bytes of a file of the editor's directory.
+async function storedBytes(name) {
+  return Buffer.from(await page.evaluate((n) => window.pictarnPage.readFile(n), name));
+}
+
+// Waits until the note `selector` matches `pattern`: a note is written once its files are.
+async function noteSays(selector, pattern, timeout = 10000) {
+  const end = Date.now() + timeout;
+  for (;;) {
+    const text = await page.textContent(selector);
+    if (pattern.test(text)) return text;
+    if (Date.now() > end) assert.fail(`${selector} says '${text}', not ${pattern}`);
+    await page.waitForTimeout(25);
+  }
+}
+
+// The files of a zip archive (its central directory read), by name: their bytes.
+function unzip(zip) {
+  const end = zip.lastIndexOf(Buffer.from([0x50, 0x4b, 0x05, 0x06]));
+  const count = zip.readUInt16LE(end + 10);
+  const files = new Map();
+  for (let k = 0, at = zip.readUInt32LE(end + 16); k < count; ++k) {
+    const method = zip.readUInt16LE(at + 10), size = zip.readUInt32LE(at + 20);
+    const nameLength = zip.readUInt16LE(at + 28), extra = zip.readUInt16LE(at + 30), comment = zip.readUInt16LE(at + 32);
+    const local = zip.readUInt32LE(at + 42);
+    const name = zip.toString('utf8', at + 46, at + 46 + nameLength);
+    const from = local + 30 + zip.readUInt16LE(local + 26) + zip.readUInt16LE(local + 28);
+    const body = zip.subarray(from, from + size);
+    if (!name.endsWith('/')) files.set(name, method === 8 ? zlib.inflateRawSync(body) : Buffer.from(body));
+    at += 46 + nameLength + extra + comment;
+  }
+  return files;
+}
+
+// The moment a zip's first entry is dated, read as UTC, in seconds since 1970.
+function zipEpoch(zip) {
+  const time = zip.readUInt16LE(10), date = zip.readUInt16LE(12);
+  return Date.UTC(1980 + (date >> 9), ((date >> 5) & 15) - 1, date & 31, time >> 11, (time >> 5) & 63, (time & 31) * 2) / 1000;
 }
 
 async function load(how) {
@@ -345,6 +389,176 @@ describe('the editor in a web page', { timeout: 120000 }, () => {
     assert.ok(cur.bytes.equals(native('to-cur')), 'the .cur differs');
     assert.equal(cur.bytes.readUInt16LE(4), 5, 'five pages');
     figures.curBytes = cur.bytes.length;
+  });
+
+  // The native program's outputs, made in `out`: `args` with the names of files there.
+  const nativeRun = (...args) => execFileSync(pictarnIcon, args, { cwd: out, encoding: 'utf8' });
+
+  test("a chosen .cur, .ani, X11 cursor or PNG comes in as the drawings pictarn-icon's readers make of it", async () => {
+    const hand = path.join(out, 'hand.icn');  // the page's own sample, downloaded above
+    assert.ok(fs.existsSync(hand));
+    // Written from the sample and from two other samples by the native program, at sizes
+    // that are and are not multiples of 16, with a hot spot that is not the default.
+    const cases = [
+      { file: 'Hand cursor.cur', make: ['to-cur', 'hand.icn', 'Hand cursor.cur', '--sizes', '24,48', '--hotspot', '3,2'],
+        read: ['from-cur', 'Hand cursor.cur', 'native-cur.icn'], page: ['Handcurs.icn'], native: ['native-cur.icn'] },
+      { file: 'spin.ani', make: ['to-ani', 'hand.icn,native-cur.icn', 'spin.ani', '--ms', '250', '--hotspot', '7,7'],
+        read: ['from-ani', 'spin.ani', 'native-spin'], page: ['spin-1.icn', 'spin-2.icn'],
+        native: ['native-spin-1.icn', 'native-spin-2.icn'] },
+      { file: 'left_ptr', make: ['to-xcursor', 'hand.icn', 'left_ptr', '--hotspot', '1,1'],
+        read: ['from-xcursor', 'left_ptr', 'native-x11.icn'], page: ['left_ptr.icn'], native: ['native-x11.icn'] },
+      // A PNG has no hot spot: the drawing takes the theme command's default.
+      { file: 'Hand picture.png', make: ['to-png', 'hand.icn', 'Hand picture.png'],
+        read: ['from-png', 'Hand picture.png', 'native-png.icn', '--nearest'], hot: '5,0',
+        page: ['Handpict.icn'], native: ['native-png.icn'] },
+    ];
+    for (const c of cases) {
+      nativeRun(...c.make);
+      const said = nativeRun(...c.read);
+      await page.setInputFiles('#upload', { name: c.file, mimeType: 'application/octet-stream',
+                                            buffer: fs.readFileSync(path.join(out, c.file)) });
+      for (const name of c.page) await stored(name);
+      const hot = c.hot || /hot spot (\d+,\d+)/.exec(said)[1];
+      await noteSays('#file-note', new RegExp(`^${c.file}: .*hot spot ${hot}`));
+      for (let k = 0; k < c.page.length; ++k) {
+        assert.ok((await storedBytes(c.page[k])).equals(fs.readFileSync(path.join(out, c.native[k]))), `${c.file}: ${c.page[k]} differs`);
+      }
+    }
+  });
+
+  // A file dropped on the page, as a browser hands it over.
+  async function drop(name, bytes) {
+    const transfer = await page.evaluateHandle(({ name, data }) => {
+      const t = new DataTransfer();
+      t.items.add(new File([Uint8Array.from(atob(data), (c) => c.charCodeAt(0))], name));
+      return t;
+    }, { name, data: bytes.toString('base64') });
+    await page.dispatchEvent('#screen', 'drop', { dataTransfer: transfer });
+  }
+
+  test("a dropped theme zip comes in as pictarn-icon import makes it, and the Theme part shows it", async () => {
+    // At first the Theme part shows Pictarn's own theme, every role drawn.
+    await page.waitForSelector('#theme-roles li[data-role="default"]');
+    assert.equal(await page.inputValue('#theme-name'), 'Pictarn');
+    const drawn = await page.locator('#theme-roles li select').evaluateAll((s) => s.filter((e) => e.value).length);
+    assert.ok(drawn >= 33, `${drawn} drawings`);
+    // A theme of two roles, one animated, made and brought in by the native program.
+    nativeRun('theme', 'Dropped', 'dropped', 'default=hand.icn@3,1', 'wait=hand.icn,native-cur.icn@7,7/200', '--zip');
+    nativeRun('import', 'dropped/Dropped.zip', 'native-import');
+    await drop('Dropped.zip', fs.readFileSync(path.join(out, 'dropped/Dropped.zip')));
+    await noteSays('#file-note', /^Dropped\.zip: the theme Dropped, \d+ roles/);
+    assert.equal(await page.inputValue('#theme-name'), 'Dropped');
+    assert.equal(await page.inputValue('#theme-file'), 'Dropped.theme');
+    const made = fs.readdirSync(path.join(out, 'native-import'));
+    assert.ok(made.includes('default.icn') && made.includes('wait-2.icn') && made.includes('Dropped.theme'), `${made}`);
+    for (const name of made)
+      assert.ok((await storedBytes(`Dropped/${name}`)).equals(fs.readFileSync(path.join(out, 'native-import', name))), name);
+    assert.deepEqual(await page.locator('#theme-roles li[data-role="wait"] select').evaluateAll((s) => s.map((e) => e.value)),
+                     ['Dropped/wait-1.icn', 'Dropped/wait-2.icn']);
+  });
+
+  test("the Theme part's download is the zip pictarn-icon's theme command makes of the theme file and drawings in it", async () => {
+    // The theme dropped above, with the .cur and the .ani brought in before for two roles:
+    // each takes the hot spot it came with, the .ani its frames and frame time.
+    const role = (name) => page.locator(`#theme-roles li[data-role="${name}"]`);
+    assert.equal(await page.inputValue('#theme-name'), 'Dropped');
+    await role('default').locator('select').first().selectOption('Handcurs.icn');
+    await role('wait').locator('select').first().selectOption('spin-1.icn');
+    assert.deepEqual(await role('wait').locator('select').evaluateAll((s) => s.map((e) => e.value)), ['spin-1.icn', 'spin-2.icn']);
+    // A drawing of a theme's folder, copied where the editor's Open finds it, and one of
+    // the shipped theme's.
+    await role('help').locator('select').first().selectOption('theme/general/help.icn');
+    await role('help').locator('button.edit').click();
+    assert.equal(await role('help').locator('select').inputValue(), 'help.icn');
+    assert.ok((await storedBytes('help.icn')).equals(await storedBytes('theme/general/help.icn')));
+    assert.ok((await state()).files.includes('help.icn'));
+    await page.fill('#theme-name', 'WebTheme');
+    await page.dispatchEvent('#theme-name', 'change');
+    await page.fill('#theme-inherits', 'Adwaita');
+    await page.dispatchEvent('#theme-inherits', 'change');
+    const [d] = await Promise.all([page.waitForEvent('download'), page.click('#theme-download')]);
+    assert.equal(d.suggestedFilename(), 'WebTheme.zip');
+    const zip = fs.readFileSync(await d.path());
+    figures.themeZipBytes = zip.length;
+
+    const entries = unzip(zip);
+    const text = entries.get('WebTheme.theme').toString();
+    assert.match(text, /^inherits = Adwaita$/m);
+    assert.match(text, /\[default\]\nfiles = WebTheme-drawings\/Handcurs\.icn\nhotspot = 3,2\n/);
+    assert.match(text, /\[wait\]\nfiles = WebTheme-drawings\/spin-1\.icn WebTheme-drawings\/spin-2\.icn\nhotspot = 7,7\nms = 250\n/);
+    assert.ok(entries.get('WebTheme-drawings/Handcurs.icn').equals(await storedBytes('Handcurs.icn')));
+    assert.match(text, /\[help\]\nfiles = WebTheme-drawings\/help\.icn\n/);
+    for (const name of ['WebTheme/index.theme', 'WebTheme/cursors/default', 'WebTheme/cursors/wait', 'WebTheme-windows/install.inf'])
+      assert.ok(entries.has(name), `${name} in the zip`);
+
+    // The theme file and drawings out of the zip, built by the native command: the same
+    // bytes, given the zip's own date as SOURCE_DATE_EPOCH.
+    const dir = path.join(out, 'theme-from-zip');
+    fs.rmSync(dir, { recursive: true, force: true });
+    for (const [name, bytes] of entries)
+      if (name === 'WebTheme.theme' || name.startsWith('WebTheme-drawings/')) {
+        fs.mkdirSync(path.dirname(path.join(dir, name)), { recursive: true });
+        fs.writeFileSync(path.join(dir, name), bytes);
+      }
+    execFileSync(pictarnIcon, ['theme', path.join(dir, 'WebTheme.theme'), path.join(dir, 'built'), '--zip'],
+                 { env: { ...process.env, SOURCE_DATE_EPOCH: String(zipEpoch(zip)) } });
+    assert.ok(zip.equals(fs.readFileSync(path.join(dir, 'built/WebTheme.zip'))), 'the zip differs from the native one');
+
+    // A name the theme command refuses downloads nothing and says why.
+    await page.fill('#theme-name', 'no good');
+    await page.dispatchEvent('#theme-name', 'change');
+    await noteSays('#theme-note', /^the theme's name may hold letters/);
+    let started = 0;
+    const count = () => ++started;
+    page.on('download', count);
+    await page.click('#theme-download');
+    await page.waitForTimeout(300);
+    page.off('download', count);
+    assert.equal(started, 0, 'no download started');
+    await page.fill('#theme-name', 'WebTheme');
+    await page.dispatchEvent('#theme-name', 'change');
+
+    // The theme and its drawings are kept in the browser's storage.
+    await stored('help.icn');
+    await load(() => page.reload());
+    assert.equal(await page.inputValue('#theme-name'), 'WebTheme');
+    assert.equal(await role('default').locator('select').inputValue(), 'Handcurs.icn');
+    assert.equal(await role('default').locator('input').first().inputValue(), '3');
+
+    // How long the page takes to make the zip, and to bring in a whole theme: Pictarn's
+    // own, every role at its sizes, as the native command zips it.
+    figures.themeZipMs = await page.evaluate(() => {
+      const t = performance.now();
+      const zip = PictarnDownloads.call('_pictarn_web_theme_zip', ['/pictarn/WebTheme.theme']);
+      if (!(zip instanceof Uint8Array)) throw zip;
+      return Math.round(performance.now() - t);
+    });
+    nativeRun('theme', path.join(path.dirname(pictarnIcon), 'samples/theme/Pictarn.theme'), 'shipped', '--zip');
+    const shipped = fs.readFileSync(path.join(out, 'shipped/Pictarn.zip')).toString('base64');
+    const [said, ms] = await page.evaluate((data) => {
+      const bytes = Uint8Array.from(atob(data), (c) => c.charCodeAt(0));
+      const t = performance.now();
+      const text = PictarnTheme.importFile('Pictarn.zip', bytes);
+      return [text, Math.round(performance.now() - t)];
+    }, shipped);
+    assert.match(said, /^Pictarn\.zip: the theme Pictarn, \d+ roles/);
+    figures.shippedThemeImportMs = ms;
+  });
+
+  test('a file that is no pointer the page reads, or a broken one, is refused, saying why, and leaves nothing', async () => {
+    const before = await page.evaluate(() => JSON.stringify(FS.readdir('/pictarn').sort()));
+    const cases = [
+      ['notes.txt', Buffer.from('not a pointer\n')],
+      // A .cur whose directory says 65,535 pages, in 40 bytes.
+      ['lying.cur', Buffer.concat([Buffer.from([0, 0, 2, 0, 0xff, 0xff]), Buffer.alloc(34)])],
+      // A zip cut short after its first entry's header.
+      ['cut.zip', fs.readFileSync(path.join(out, 'dropped/Dropped.zip')).subarray(0, 60)],
+    ];
+    for (const [name, bytes] of cases) {
+      await page.setInputFiles('#upload', { name, mimeType: 'application/octet-stream', buffer: bytes });
+      await noteSays('#file-note', new RegExp(`^${name.replace('.', '\\.')}: \\S`));
+      assert.equal(await page.evaluate(() => JSON.stringify(FS.readdir('/pictarn').sort())), before, name);
+    }
   });
 
   test('a file that cannot be converted, or a scale out of range, downloads nothing and says why', async () => {

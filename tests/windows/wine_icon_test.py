@@ -20,7 +20,7 @@ import subprocess
 import sys
 import tempfile
 
-# (name, arguments, files it writes); IN stands for the sample's file name.
+# (name, arguments, files it writes); IN stands for the sample's file name, in any argument.
 COMMANDS = [
     ("to-png", ["to-png", "IN", "out.png"], ["out.png"]),
     ("to-png --scale 7", ["to-png", "IN", "out.png", "--scale", "7"], ["out.png"]),
@@ -29,10 +29,31 @@ COMMANDS = [
     ("to-xcursor", ["to-xcursor", "IN", "out"], ["out"]),
     ("to-xcursor --colour --size 48", ["to-xcursor", "IN", "out", "--colour", "--size", "48"], ["out"]),
     ("to-xcursor --size 64 --hotspot 0,15", ["to-xcursor", "IN", "out", "--size", "64", "--hotspot", "0,15"], ["out"]),
+    ("to-ani of it twice", ["to-ani", "IN,IN", "out.ani", "--ms", "70", "--colour"], ["out.ani"]),
+    ("to-xcursor of it twice", ["to-xcursor", "IN,IN", "out", "--ms", "70"], ["out"]),
     ("show", ["show", "IN"], []),
-    # A picture read back from the Linux build's PNG (made first, into both directories).
+    ("to-png --size 40", ["to-png", "IN", "out.png", "--size", "40"], ["out.png"]),
+    # A theme with an animated role: its X11 names (links on Linux, copies where Windows
+    # makes no link), its Windows folder and the theme file of its command line.
+    ("theme", ["theme", "t", "out", "default=IN@3,2", "wait=IN,IN/120", "--write-theme", "t.theme"],
+     ["out/t/index.theme", "out/t/cursors/default", "out/t/cursors/left_ptr", "out/t/cursors/help",
+      "out/t/cursors/wait", "out/t/cursors/progress", "out/t-windows/default.cur", "out/t-windows/wait.ani",
+      "out/t-windows/install.inf", "t.theme"]),
+    # A picture read back from the Linux build's PNG or pointer file (made first, into both
+    # directories, by MADE_FIRST).
     ("from-png of its to-png", ["from-png", "in.png", "back.icn"], ["back.icn"]),
+    ("from-cur of its to-cur", ["from-cur", "in.cur", "back.icn"], ["back.icn"]),
+    ("from-ani of its to-ani", ["from-ani", "in.ani", "back"], ["back-1.icn", "back-2.icn"]),
+    ("from-xcursor of its to-xcursor", ["from-xcursor", "in.xcursor", "back.icn"], ["back.icn"]),
 ]
+
+# The input each reading command reads, made by the Linux build from the sample.
+MADE_FIRST = {
+    "from-png": ["to-png", "IN", "in.png"],
+    "from-cur": ["to-cur", "IN", "in.cur", "--colour", "--hotspot", "9,2"],
+    "from-ani": ["to-ani", "IN,IN", "in.ani", "--colour", "--ms", "200"],
+    "from-xcursor": ["to-xcursor", "IN", "in.xcursor", "--colour", "--size", "48"],
+}
 
 # Failures: the same status, message and (no) output on both.
 ERRORS = [
@@ -62,12 +83,13 @@ def compare(args, sample, name, argv, outputs):
             shutil.copy(sample, os.path.join(d, os.path.basename(sample)))
             with open(os.path.join(d, "short.icn"), "wb") as f:
                 f.write(b"\x01\x00" * 100)
-        if argv[:1] == ["from-png"]:
-            status, _, err = run([args.linux, "to-png", os.path.basename(sample), "in.png"], dirs[0])
+        if argv and argv[0] in MADE_FIRST:
+            made = [a.replace("IN", os.path.basename(sample)) for a in MADE_FIRST[argv[0]]]
+            status, _, err = run([args.linux] + made, dirs[0])
             if status != 0:
-                return f"the Linux build's to-png failed: {err.decode(errors='replace')}"
-            shutil.copy(os.path.join(dirs[0], "in.png"), os.path.join(dirs[1], "in.png"))
-        argv = [os.path.basename(sample) if a == "IN" else a for a in argv]
+                return f"the Linux build's {made[0]} failed: {err.decode(errors='replace')}"
+            shutil.copy(os.path.join(dirs[0], made[2]), os.path.join(dirs[1], made[2]))
+        argv = [a.replace("IN", os.path.basename(sample)) for a in argv]
         linux = run([args.linux] + argv, dirs[0])
         windows = run(shlex.split(args.windows) + argv, dirs[1])
         problems = []

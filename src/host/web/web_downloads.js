@@ -1,7 +1,8 @@
 // The page's conversions of a listed icon file (web_host.js lists them): beside each name a
 // scale and two links, "PNG" and ".cur", which download the file converted in the page by
 // pictarn-icon's own code (src/pointers/web_exports.cpp): the same bytes as `pictarn-icon to-png FILE
-// OUT --scale N` and `pictarn-icon to-cur FILE OUT`. Linked into pictarn.js ahead of the
+// OUT --scale N` and `pictarn-icon to-cur FILE OUT`; and the one way the page calls the
+// library (call), which web_theme.js uses too. Linked into pictarn.js ahead of the
 // program's own code, beside web_host.js.
 var PictarnDownloads = (function () {
   'use strict';
@@ -9,21 +10,39 @@ var PictarnDownloads = (function () {
   var MIN_SCALE = 1, MAX_SCALE = 64;  // as pictarn-icon's --scale
   var url = '';                       // the one converted file offered at a time
 
-  // The file at `path` converted: 'png' at `scale`, or 'cur'. Its bytes, or an Error
-  // saying why there are none.
-  function convert(path, kind, scale) {
-    var stack = stackSave();
-    try {
-      var size = lengthBytesUTF8(path) + 1;
-      var cPath = stackAlloc(size);
-      stringToUTF8(path, cPath, size);
-      var n = kind === 'png' ? Module._pictarn_web_to_png(cPath, scale) : Module._pictarn_web_to_cur(cPath);
-      if (n < 0) return new Error(UTF8ToString(Module._pictarn_web_convert_error()));
-      var at = Module._pictarn_web_converted();
-      return HEAPU8.slice(at, at + n);  // read after the call: memory may have grown
-    } finally {
-      stackRestore(stack);
+  // Calls the library's export `fn` (web_exports.cpp and beside it) with `args`: strings
+  // are passed as C strings, each in a buffer of the program's own (pictarn_web_argument),
+  // numbers as they are. The bytes it made, or an Error saying why there are none.
+  function call(fn, args) {
+    var cArgs = [];
+    for (var i = 0; i < args.length; ++i) {
+      var a = args[i];
+      if (typeof a === 'string') {
+        var size = lengthBytesUTF8(a) + 1;
+        var cString = Module._pictarn_web_argument(i, size);
+        stringToUTF8(a, cString, size);
+        a = cString;
+      }
+      cArgs.push(a);
     }
+    var n = Module[fn].apply(null, cArgs);
+    if (n < 0) return new Error(UTF8ToString(Module._pictarn_web_convert_error()));
+    var at = Module._pictarn_web_converted();
+    return HEAPU8.slice(at, at + n);  // read after the call: memory may have grown
+  }
+
+  // The file at `path` converted: 'png' at `scale`, or 'cur'.
+  function convert(path, kind, scale) {
+    return kind === 'png' ? call('_pictarn_web_to_png', [path, scale]) : call('_pictarn_web_to_cur', [path]);
+  }
+
+  // Offers `bytes` as a download named `name` from the link `a`, in the click that is
+  // under way.
+  function offerDownload(a, bytes, name, type) {
+    if (url) URL.revokeObjectURL(url);
+    url = URL.createObjectURL(new Blob([bytes], { type: type }));
+    a.href = url;
+    a.download = name;
   }
 
   function note(text) {
@@ -45,10 +64,7 @@ var PictarnDownloads = (function () {
         note(name + ': ' + made.bytes.message);
         return;
       }
-      if (url) URL.revokeObjectURL(url);
-      url = URL.createObjectURL(new Blob([made.bytes], { type: made.type }));
-      a.href = url;
-      a.download = made.name;
+      offerDownload(a, made.bytes, made.name, made.type);
     });
     return a;
   }
@@ -84,5 +100,5 @@ var PictarnDownloads = (function () {
     item.appendChild(row);
   }
 
-  return { offer: offer, convert: convert };
+  return { offer: offer, convert: convert, call: call, offerDownload: offerDownload };
 })();

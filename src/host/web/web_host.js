@@ -8,8 +8,10 @@ var PictarnPage = (function () {
   var W = 640, H = 480;
   var DIR = '/pictarn';        // the editor's current directory, kept in IndexedDB
   var DATA = '/pictarn-data';  // cur.dat and the sample pictures built into the program
+  var SHIPPED_THEME = 'theme/Pictarn.theme';  // among the samples: Pictarn's own pointers
   var GAIN = 0.08;             // the speaker's loudness: a square wave is loud
   var LARGEST_FILE = 65536;    // an icon file is a few hundred bytes
+  var LARGEST_IMPORT = 64 << 20;  // a pointer file or a theme zip, read by web_theme.js
 
   var canvas = null, context = null;
   var ended = false;
@@ -351,6 +353,7 @@ var PictarnPage = (function () {
       PictarnDownloads.offer(li, DIR + '/' + name, name);  // its PNG and .cur (web_downloads.js)
       list.appendChild(li);
     });
+    PictarnTheme.refresh();  // the drawings a theme's roles may take (web_theme.js)
   }
 
   // The name a dropped or chosen file gets in the directory: an 8.3 name ending in ".icn",
@@ -365,18 +368,26 @@ var PictarnPage = (function () {
     return same.length ? same[0] : stem + '.icn';
   }
 
+  // Icon files are taken as they are; any other file (a .cur, .ani, X11 cursor, PNG or
+  // theme zip) is brought in as icon files by pictarn-icon's readers (web_theme.js).
   function takeFiles(files) {
     var jobs = Array.prototype.map.call(files, function (f) {
       var name = dosName(f.name);
-      if (!name || f.size > LARGEST_FILE) return Promise.resolve(f.name + ' (not an .icn file)');
+      var isIcon = /\.icn$/i.test(f.name);
+      if ((isIcon && (!name || f.size > LARGEST_FILE)) || f.size > LARGEST_IMPORT)
+        return Promise.resolve({ refused: f.name + (isIcon ? ' (not an .icn file)' : ' (too large)') });
       return f.arrayBuffer().then(function (data) {
+        if (!isIcon) return { imported: PictarnTheme.importFile(f.name, new Uint8Array(data)) };
         FS.writeFile(DIR + '/' + name, new Uint8Array(data));
-        return '';
-      }, function () { return f.name + ' (unreadable)'; });
+        return { taken: name };
+      }, function () { return { refused: f.name + ' (unreadable)' }; });
     });
-    return Promise.all(jobs).then(function (refused) {
-      refused = refused.filter(Boolean);
-      note(refused.length ? 'Not taken: ' + refused.join(', ') : 'Taken: open them with Open.');
+    return Promise.all(jobs).then(function (done) {
+      var refused = done.filter(function (d) { return d.refused; }).map(function (d) { return d.refused; });
+      var said = done.filter(function (d) { return d.imported; }).map(function (d) { return d.imported; });
+      if (refused.length) said.push('Not taken: ' + refused.join(', '));
+      else if (done.some(function (d) { return d.taken; })) said.push('Taken: open them with Open.');
+      note(said.join('; '));
     });
   }
 
@@ -390,8 +401,9 @@ var PictarnPage = (function () {
     return true;
   }
 
-  // The program's own "cur.dat" replaces an older one; the sample pictures are copied once,
-  // since pictures saved over them are the user's own.
+  // The program's own "cur.dat" replaces an older one; the sample pictures and the shipped
+  // theme (its file and drawings, in the folder theme/) are copied once, since what is
+  // saved over them is the user's own.
   function installData() {
     var copied = false;
     var cur = DIR + '/cur.dat';
@@ -400,11 +412,19 @@ var PictarnPage = (function () {
       FS.writeFile(cur, built);
       copied = true;
     }
-    FS.readdir(DATA + '/samples').forEach(function (n) {
-      if (!/\.icn$/i.test(n) || FS.analyzePath(DIR + '/' + n).exists) return;
-      copyFile(DATA + '/samples/' + n, DIR + '/' + n);
-      copied = true;
-    });
+    (function copyFolder(from, to) {
+      FS.readdir(from).forEach(function (n) {
+        if (n === '.' || n === '..') return;
+        var source = from + '/' + n, target = to + '/' + n;
+        if (FS.isDir(FS.stat(source).mode)) {
+          if (!FS.analyzePath(target).exists) FS.mkdir(target);
+          copyFolder(source, target);
+        } else if (/\.(icn|theme)$/i.test(n) && !FS.analyzePath(target).exists) {
+          copyFile(source, target);
+          copied = true;
+        }
+      });
+    })(DATA + '/samples', DIR);
     return copied;
   }
 
@@ -420,6 +440,7 @@ var PictarnPage = (function () {
     if (installData()) syncFiles();
     FS.chdir(DIR);
     watchFiles();
+    PictarnTheme.start(DIR, SHIPPED_THEME);
     refreshList();
     window.addEventListener('pagehide', syncFiles);
     document.addEventListener('visibilitychange', function () {
@@ -485,8 +506,10 @@ var PictarnPage = (function () {
 
   window.pictarnPage = {
     state: function () { return JSON.parse(JSON.stringify(state)); },
+    // The bytes of the file `name` of the editor's directory, as numbers.
+    readFile: function (name) { return Array.from(FS.readFile(DIR + '/' + name)); },
   };
 
   return { startDisplay: startDisplay, openFiles: openFiles, wait: wait, present: present, tone: tone,
-           end: end };
+           end: end, sameBytes: sameBytes };
 })();
