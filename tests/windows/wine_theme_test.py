@@ -36,7 +36,9 @@ def main():
     done = subprocess.run([os.path.abspath(args.wine_run), os.path.abspath(args.exe), "theme", "wt", "out",
                            "default=p.icn@3,2", "wait=p.icn,p.icn/120", "--use"],
                           cwd=work, env=env, stdin=subprocess.DEVNULL, capture_output=True, timeout=300)
-    subprocess.run(["wineserver", "-w"], env=dict(env, WINEPREFIX=prefix), timeout=120)
+    # The server writes the registry out when it ends; through wine-run.sh, which finds the
+    # prefix's server where the command's wine left it.
+    subprocess.run([os.path.abspath(args.wine_run), "wineserver", "-w"], env=env, timeout=120)
     out = done.stdout.decode(errors="replace").replace("\r\n", "\n")
     results = []
 
@@ -78,6 +80,8 @@ def main():
         check(f"says '{said}'", said in out, out)
     passed = sum(results)
     print(f"wine-theme-tests: {passed} passed, {len(results) - passed} failed")
+    # The prefix, some 700 MB, goes once read; what a failure shows is in the output.
+    shutil.rmtree(prefix, ignore_errors=True)
     return 0 if passed == len(results) else 1
 
 
