@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The Windows build, tested under wine: makes build-windows (scripts/windows.sh) and, on an
 # X server of its own, in the wine prefix that the build made (build-windows/wine/prefix;
-# HOME beside it; shared by every part below, so made once), the programs taken from the
-# zip, unpacked into build-windows/wine-test:
+# HOME beside it; made once and shared by every part below but the theme's --use, which
+# puts its pointers in use and takes a prefix for the time it runs), the programs taken
+# from the zip, unpacked into build-windows/wine-test:
 #   0. the zip's files, cur.dat, the samples and the pointer scheme equal to the Linux
 #      build's, the programs' imports, kinds and resources (tests/windows/package_test.py);
 #   1. the end-to-end suite (the Linux build's e2e_tests) against pictarn-replay.exe, with
@@ -160,7 +161,8 @@ grep -v '^ok' "$work/icon.log" || true
 echo "wine icon: $(($(date +%s) - t)) s"
 count "$work/icon.log"
 
-# pictarn-icon.exe theme --use in a wine prefix of its own: installed, put in use, undone.
+# pictarn-icon.exe theme --use in a wine prefix of its own, removed after it: installed,
+# put in use, undone.
 t=$(date +%s)
 python3 "$root/tests/windows/wine_theme_test.py" --exe "$app/pictarn-icon.exe" \
   --wine-run "$root/scripts/wine-run.sh" --sample "$linux/samples/arrow.icn" --work "$work/theme" \
