@@ -9,7 +9,7 @@
 #   bench/run.sh
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/scripts/setup.sh" "$root/scripts/packages-build.txt" "$root/scripts/packages-bench.txt"
+"$root/scripts/setup.sh" "$root/scripts/packages/build.txt" "$root/scripts/packages/bench.txt"
 build="$root/build-bench"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" -j "$(nproc)" --target pictarn pictarn-replay pictarn_data pictarn-icon bench-floor bench-latency >/dev/null

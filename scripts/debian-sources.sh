@@ -12,8 +12,29 @@
 # the unpacked sources:
 #   source_dir DEST PACKAGE   the unpacked folder of PACKAGE under DEST/src
 #   debian_version FOLDER     the Debian version of the source unpacked there
+#   built_once WHO DEST BUILD PACKAGE...
+#                             unless DEST/prefix/versions.txt is there already: fetches
+#                             the packages' sources into DEST, empties DEST/build and
+#                             DEST/prefix, and runs the function BUILD with the packages'
+#                             unpacked folders, in their order, as its arguments; BUILD
+#                             builds them into DEST/prefix and writes versions.txt there.
+#                             Then prints what was built, each with its version
 source_dir() { find "$1/src" -mindepth 1 -maxdepth 1 -type d -name "$2-*" | head -n 1; }
 debian_version() { sed -n '1s/^[^(]*(\([^)]*\)).*/\1/p' "$1/debian/changelog"; }
+built_once() {
+  local who=$1 dest=$2 build=$3 t p dirs=()
+  shift 3
+  if [[ ! -s "$dest/prefix/versions.txt" ]]; then
+    t=$(date +%s)
+    "$(dirname "${BASH_SOURCE[0]}")/debian-sources.sh" "$dest" "$@"
+    rm -rf "$dest/build" "$dest/prefix"
+    mkdir -p "$dest/build"
+    for p in "$@"; do dirs+=("$(source_dir "$dest" "$p")"); done
+    "$build" "${dirs[@]}"
+    echo "$who: $* built in $(($(date +%s) - t)) s"
+  fi
+  echo "$who: built with $(paste -sd, "$dest/prefix/versions.txt" | sed 's/,/, /g') (Debian's sources)"
+}
 if [[ "${BASH_SOURCE[0]}" != "$0" ]]; then
   return 0
 fi

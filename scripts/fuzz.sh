@@ -9,7 +9,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-60}
-"$root/scripts/setup.sh" "$root/scripts/packages-build.txt" "$root/scripts/packages-fuzz.txt"
+"$root/scripts/setup.sh" "$root/scripts/packages/build.txt" "$root/scripts/packages/fuzz.txt"
 build="$root/build-fuzz"
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPICTARN_FUZZ=ON \
   -DPICTARN_WINDOW=OFF >/dev/null

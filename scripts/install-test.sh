@@ -9,14 +9,14 @@
 # file type and its application through the tree's own MIME and desktop databases
 # (gio, xdg-mime), the thumbnailer's command line, and the installed editor in a real
 # window (tests/install/installed_test.py under scripts/with-xvfb.sh).
-# Installs what is missing (scripts/packages-*.txt).
+# Installs what is missing (scripts/packages/*.txt).
 #   scripts/install-test.sh [BUILD_DIR]      (default build-tests)
 # Prints a line per check and "install-tests: N passed, N failed"; exits 1 on a failure.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build-tests}" && pwd)
-"$root/scripts/setup.sh" "$root/scripts/packages-build.txt" "$root/scripts/packages-test.txt" \
-  "$root/scripts/packages-window.txt" "$root/scripts/packages-package.txt"
+"$root/scripts/setup.sh" "$root/scripts/packages/build.txt" "$root/scripts/packages/test.txt" \
+  "$root/scripts/packages/window.txt" "$root/scripts/packages/package.txt"
 python=python3
 [[ -x /usr/bin/python3 ]] && python=/usr/bin/python3
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
@@ -92,7 +92,8 @@ file_type() {
 # The thumbnailer's own command line, its %i, %o and %s filled in as a file manager does:
 # a PNG of the sample, each cell a square of 16 pixels in the cell's colour.
 thumbnail() {
-  local tree=$1 sample="$tree/share/pictarn/samples/hand.icn" out="$work/thumb.png"
+  local tree=$1
+  local sample="$tree/share/pictarn/samples/hand.icn" out="$work/thumb.png"
   local exec_line
   exec_line=$(sed -n 's/^Exec=//p' "$tree/share/thumbnailers/$id.thumbnailer")
   grep -qx "MimeType=$type;" "$tree/share/thumbnailers/$id.thumbnailer" || { echo "not for $type"; return 1; }
@@ -135,8 +136,8 @@ EOF
 
 window() {
   local tree=$1 name=$2
-  "$root/scripts/with-xvfb.sh" timeout 600 "$python" "$root/tests/install/installed_test.py" \
-    --prefix "$tree" --font "$root/data/font8x8.txt" --artifacts "$artifacts/$name"
+  "$root/scripts/with-xvfb.sh" timeout 600 "$python" "$root/tests/window/run.py" \
+    "$root/tests/install/installed_test.py" --prefix "$tree" --artifacts "$artifacts/$name"
 }
 
 check_tree() {

@@ -6,7 +6,7 @@
 #   scripts/package.sh
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/scripts/setup.sh" "$root/scripts/packages-build.txt" "$root/scripts/packages-package.txt"
+"$root/scripts/setup.sh" "$root/scripts/packages/build.txt" "$root/scripts/packages/package.txt"
 build="$root/build-package"
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
 cxxflags="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)"

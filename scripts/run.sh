@@ -4,7 +4,7 @@
 # "cur.dat" and the sample pictures (build/workdir).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/scripts/setup.sh" "$root/scripts/packages-build.txt"
+"$root/scripts/setup.sh" "$root/scripts/packages/build.txt"
 cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$root/build" -j "$(nproc)"
 work="$root/build/workdir"

@@ -3,7 +3,7 @@
 # a sample pointer; and docs/theme.png, Pictarn's own pointer theme, with pictarn-icon.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/scripts/setup.sh" "$root/scripts/packages-build.txt"
+"$root/scripts/setup.sh" "$root/scripts/packages/build.txt"
 cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$root/build" -j "$(nproc)" --target pictarn-replay pictarn_data
 work=$(mktemp -d)

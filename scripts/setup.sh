@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Install the Debian packages named in the given lists that are not installed yet.
-#   scripts/setup.sh scripts/packages-build.txt [more lists ...]
+#   scripts/setup.sh scripts/packages/build.txt [more lists ...]
 set -euo pipefail
 missing=()
 for list in "$@"; do

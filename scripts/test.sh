@@ -1,9 +1,31 @@
 #!/usr/bin/env bash
-# Install what is missing, build everything with AddressSanitizer and
-# UndefinedBehaviorSanitizer, and run the whole test suite.
+# The tests.
+#   scripts/test.sh                     everything, as CI runs it: installs what is missing,
+#                                       builds build-tests/ with AddressSanitizer and
+#                                       UndefinedBehaviorSanitizer, runs CTest, then the
+#                                       window, Wayland, install, Windows, web and fuzz suites
+#   scripts/test.sh quick [CTEST_ARG ...]
+#                                       the developer's loop: builds build-dev/ without the
+#                                       sanitizers and runs CTest alone (the unit and
+#                                       end-to-end tests), with the arguments given to it
+#                                       (for example -R SaveDialog)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/scripts/setup.sh" "$root/scripts/packages-build.txt" "$root/scripts/packages-test.txt"
+"$root/scripts/setup.sh" "$root/scripts/packages/build.txt" "$root/scripts/packages/test.txt"
+
+if [[ "${1:-}" == quick ]]; then
+  shift
+  build="$root/build-dev"
+  cmake -S "$root" -B "$build" -DPICTARN_TESTS=ON >/dev/null
+  cmake --build "$build" -j "$(nproc)"
+  cd "$build"
+  exec ctest --output-on-failure -j "$(nproc)" --timeout 600 "$@"
+fi
+if (($#)); then
+  echo "Usage: scripts/test.sh [quick [CTEST_ARG ...]]" >&2
+  exit 2
+fi
+
 build="$root/build-tests"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPICTARN_TESTS=ON -DPICTARN_SANITIZE=ON >/dev/null
 cmake --build "$build" -j "$(nproc)"
@@ -14,7 +36,7 @@ ctest --output-on-failure -j "$(nproc)" --timeout 600
 # The editor in a real X window, driven with real pointer moves, clicks and keys.
 "$root/scripts/window-test.sh" "$build"
 # The same window in a Wayland session, through SDL's Wayland driver and EGL.
-"$root/scripts/wayland-test.sh" "$build"
+"$root/scripts/window-test.sh" --wayland "$build"
 # The installed programs and the Debian package: validators, file type, thumbnailer and
 # the installed editor in a real window.
 "$root/scripts/install-test.sh" "$build"

@@ -7,20 +7,19 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
-if ! "$root/scripts/setup.sh" "$root/scripts/packages-web.txt"; then
-  echo "web test: the packages in scripts/packages-web.txt could not be installed" >&2
+if ! "$root/scripts/setup.sh" "$root/scripts/packages/web.txt"; then
+  echo "web test: the packages in scripts/packages/web.txt could not be installed" >&2
 fi
 for tool in emcc emcmake chromium; do
   if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "SKIPPED: web test: $tool is not installed and could not be installed (scripts/packages-web.txt)"
+    echo "SKIPPED: web test: $tool is not installed and could not be installed (scripts/packages/web.txt)"
     exit 0
   fi
 done
 
 # Node.js and npm usually come with the machine; where they do not, Debian's are installed.
 if ! command -v node >/dev/null 2>&1 || ! command -v npm >/dev/null 2>&1; then
-  printf 'nodejs\nnpm\n' > "${TMPDIR:-/tmp}/pictarn-packages-node.txt"
-  "$root/scripts/setup.sh" "${TMPDIR:-/tmp}/pictarn-packages-node.txt"
+  "$root/scripts/setup.sh" "$root/scripts/packages/node.txt"
 fi
 
 "$root/scripts/web.sh" build

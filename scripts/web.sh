@@ -17,7 +17,7 @@ case "$what" in
   *) echo "usage: scripts/web.sh build | serve [PORT]" >&2; exit 2 ;;
 esac
 
-"$root/scripts/setup.sh" "$root/scripts/packages-build.txt" "$root/scripts/packages-web.txt"
+"$root/scripts/setup.sh" "$root/scripts/packages/build.txt" "$root/scripts/packages/web.txt"
 
 web="$root/build-web"
 tools="$web/host-tools"
@@ -33,13 +33,9 @@ export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 # byte the native pictarn-icon's.
 deps="$web/deps"
 prefix="$deps/prefix"
-. "$root/scripts/debian-sources.sh"  # source_dir, debian_version
+. "$root/scripts/debian-sources.sh"  # debian_version, built_once
 build_deps() {
-  local zlib png
-  zlib=$(source_dir "$deps" zlib)
-  png=$(source_dir "$deps" libpng1.6)
-  rm -rf "$deps/build" "$prefix"
-  mkdir -p "$deps/build"
+  local zlib=$1 png=$2
   # zlib's own configure and makefile, static only, in a copy of its source (its build
   # writes into the source folder).
   cp -a "$zlib" "$deps/build/zlib"
@@ -56,14 +52,9 @@ build_deps() {
     echo "libpng $(debian_version "$png")"
   } >"$prefix/versions.txt"
 }
-if [[ ! -s "$prefix/versions.txt" ]]; then
-  t=$(date +%s)
-  "$root/scripts/debian-sources.sh" "$deps" zlib libpng1.6
-  build_deps
-  echo "web: zlib and libpng built for the web in $(($(date +%s) - t)) s"
-fi
-echo "web: built with $(paste -sd, "$prefix/versions.txt" | sed 's/,/, /g') (Debian's sources);" \
-  "the native pictarn-icon with zlib $(dpkg-query -W -f='${Version}' zlib1g), libpng $(dpkg-query -W -f='${Version}' libpng16-16)"
+built_once web "$deps" build_deps zlib libpng1.6
+echo "web: the native pictarn-icon with zlib $(dpkg-query -W -f='${Version}' zlib1g)," \
+  "libpng $(dpkg-query -W -f='${Version}' libpng16-16)"
 
 emcmake cmake -S "$root" -B "$web" -DCMAKE_BUILD_TYPE=Release -DPICTARN_HOST_TOOLS_DIR="$tools" \
   -DPICTARN_WEB_DEPS="$prefix" >/dev/null

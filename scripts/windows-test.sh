@@ -16,7 +16,7 @@
 #      tests/windows/ani_frames.c);
 #   3. pictarn.exe in a real window: its start-up screen equal to the Linux window's, and
 #      the window tests' drawn, saved, applied and closed session
-#      (tests/windows/wine_window_test.py, tests/window/window_test.py);
+#      (tests/windows/wine_window_test.py, with tests of tests/window/window_test.py);
 #   4. the installer, silently, the installed editor started from its Start-menu entry,
 #      and the uninstaller leaving the prefix as it found it apart from the user's own
 #      files, which the test then takes away (tests/windows/installer_test.py).
@@ -32,8 +32,8 @@ out="$root/build-windows"
 
 if [[ -z "${PICTARN_UNDER_XVFB:-}" ]]; then
   started=$(date +%s)
-  "$root/scripts/setup.sh" "$root/scripts/packages-build.txt" "$root/scripts/packages-test.txt" \
-    "$root/scripts/packages-windows.txt" "$root/scripts/packages-windows-test.txt"
+  "$root/scripts/setup.sh" "$root/scripts/packages/build.txt" "$root/scripts/packages/test.txt" \
+    "$root/scripts/packages/windows.txt" "$root/scripts/packages/windows-test.txt"
   "$root/scripts/windows.sh"
   if [[ ! -x "$linux/e2e_tests" || ! -x "$linux/pictarn-icon" || ! -x "$linux/pictarn" || ! -e "$linux/cur.dat" ||
         ! -e "$linux/theme/Pictarn-windows/install.inf" ]]; then
@@ -70,6 +70,8 @@ name="pictarn-$version-windows-x86_64"
 rm -rf "$work/unzipped"
 unzip -q "$out/$name.zip" -d "$work/unzipped"
 app="$work/unzipped/$name"
+# Each part's suite of checks is run by the window suites' runner.
+suite=(python3 "$root/tests/window/run.py")
 # Adds a part's "N passed, N failed" to the totals.
 count() {
   local line
@@ -84,7 +86,7 @@ count() {
 
 # ---- 0. what the zip holds ----------------------------------------------------------------
 
-python3 "$root/tests/windows/package_test.py" --app "$app" --linux-build "$linux" --version "$version" \
+"${suite[@]}" "$root/tests/windows/package_test.py" --app "$app" --linux-build "$linux" --version "$version" \
   >"$work/package.log" 2>&1 || true
 grep -v '^ok' "$work/package.log" || true
 count "$work/package.log"
@@ -154,7 +156,7 @@ count "$results/summary.txt"
 # ---- 2. pictarn-icon.exe against pictarn-icon ------------------------------------------
 
 t=$(date +%s)
-python3 "$root/tests/windows/wine_icon_test.py" --linux "$linux/pictarn-icon" \
+"${suite[@]}" "$root/tests/windows/wine_icon_test.py" --linux "$linux/pictarn-icon" \
   --windows "$root/scripts/wine-run.sh $app/pictarn-icon.exe" --samples "$linux/samples" \
   >"$work/icon.log" 2>&1 || true
 grep -v '^ok' "$work/icon.log" || true
@@ -164,7 +166,7 @@ count "$work/icon.log"
 # pictarn-icon.exe theme --use in a wine prefix of its own, removed after it: installed,
 # put in use, undone.
 t=$(date +%s)
-python3 "$root/tests/windows/wine_theme_test.py" --exe "$app/pictarn-icon.exe" \
+"${suite[@]}" "$root/tests/windows/wine_theme_test.py" --exe "$app/pictarn-icon.exe" \
   --wine-run "$root/scripts/wine-run.sh" --sample "$linux/samples/arrow.icn" --work "$work/theme" \
   >"$work/theme.log" 2>&1 || true
 grep -v '^ok' "$work/theme.log" || true
@@ -175,7 +177,7 @@ count "$work/theme.log"
 
 t=$(date +%s)
 x86_64-w64-mingw32-gcc -municode -O2 -Wall -Wextra -o "$work/ani_frames.exe" "$root/tests/windows/ani_frames.c" -lgdi32
-python3 "$root/tests/windows/wine_ani_test.py" --linux "$linux/pictarn-icon" --probe "$work/ani_frames.exe" \
+"${suite[@]}" "$root/tests/windows/wine_ani_test.py" --linux "$linux/pictarn-icon" --probe "$work/ani_frames.exe" \
   --wine "$root/scripts/wine-run.sh" --samples "$linux/samples" >"$work/ani.log" 2>&1 || true
 grep -v '^ok' "$work/ani.log" || true
 echo "wine ani: $(($(date +%s) - t)) s"
@@ -184,9 +186,9 @@ count "$work/ani.log"
 # ---- 3. pictarn.exe in its window -------------------------------------------------------
 
 t=$(date +%s)
-python3 "$root/tests/windows/wine_window_test.py" --linux-program "$linux/pictarn" \
+"${suite[@]}" "$root/tests/windows/wine_window_test.py" --linux-program "$linux/pictarn" \
   --windows-program "$app/pictarn.exe" --wine-run "$root/scripts/wine-run.sh" \
-  --cur-dat "$app/cur.dat" --font "$root/data/font8x8.txt" --artifacts "$work/window" \
+  --cur-dat "$app/cur.dat" --artifacts "$work/window" \
   >"$work/window.log" 2>&1 || true
 cat "$work/window.log"
 echo "wine window: $(($(date +%s) - t)) s"
@@ -196,9 +198,8 @@ count "$work/window.log"
 
 "$wine" wineserver -k 2>/dev/null || true
 t=$(date +%s)
-python3 "$root/tests/windows/installer_test.py" --setup "$out/pictarn-$version-setup.exe" \
-  --wine-run "$wine" --work "$work/installer" --font "$root/data/font8x8.txt" \
-  --cur-dat "$app/cur.dat" \
+"${suite[@]}" "$root/tests/windows/installer_test.py" --setup "$out/pictarn-$version-setup.exe" \
+  --wine-run "$wine" --work "$work/installer" --cur-dat "$app/cur.dat" \
   >"$work/installer.log" 2>&1 || true
 cat "$work/installer.log"
 echo "wine installer: $(($(date +%s) - t)) s"

@@ -4,7 +4,7 @@
 #                                        their folder, the editor works there
 #   pictarn-VERSION-setup.exe            the installer (NSIS)
 #   scripts/windows.sh
-# Installs what is missing (scripts/packages-windows.txt), fetches Debian's sources of SDL2
+# Installs what is missing (scripts/packages/windows.txt), fetches Debian's sources of SDL2
 # and libpng once (scripts/debian-sources.sh, through an apt configuration of its own: the
 # machine's is left alone) and cross-builds them into build-windows/deps; the versions are
 # printed and go into the README.txt of the zip. The build tools run under wine in the
@@ -15,7 +15,7 @@ out="$root/build-windows"
 jobs=$(nproc)
 started=$(date +%s)
 
-"$root/scripts/setup.sh" "$root/scripts/packages-windows.txt"
+"$root/scripts/setup.sh" "$root/scripts/packages/windows.txt"
 
 mkdir -p "$out"
 deps="$out/deps"
@@ -25,14 +25,11 @@ mingw=x86_64-w64-mingw32
 
 # ---- Debian's sources of SDL2 and libpng -------------------------------------------------
 
-# The unpacked source folder of a source package, and its Debian version.
-. "$root/scripts/debian-sources.sh"  # source_dir, debian_version
+# What the build asks of the unpacked sources, and the sources fetched and built once.
+. "$root/scripts/debian-sources.sh"  # debian_version, built_once
 
 build_deps() {
-  local sdl png
-  sdl=$(source_dir "$deps" libsdl2)
-  png=$(source_dir "$deps" libpng1.6)
-  rm -rf "$deps/build" "$prefix"
+  local sdl=$1 png=$2
   # SDL2 as a DLL, with what the editor uses: video, events, audio, timers.
   cmake -S "$sdl" -B "$deps/build/sdl2" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
@@ -60,13 +57,7 @@ build_deps() {
   } >"$prefix/versions.txt"
 }
 
-if [[ ! -s "$prefix/versions.txt" ]]; then
-  t=$(date +%s)
-  "$root/scripts/debian-sources.sh" "$deps" libsdl2 libpng1.6
-  build_deps
-  echo "windows: SDL2 and libpng cross-built in $(($(date +%s) - t)) s"
-fi
-echo "windows: built with $(paste -sd, "$prefix/versions.txt" | sed 's/,/, /g') (Debian's sources)"
+built_once windows "$deps" build_deps libsdl2 libpng1.6
 
 # ---- the programs --------------------------------------------------------------------------
 

@@ -3,7 +3,7 @@
 # uses (:90 to :199, neither its socket nor its lock file there), runs the command with
 # DISPLAY set to it, ends the server afterwards and exits with the command's status.
 #   scripts/with-xvfb.sh [--screen WxHxD] COMMAND [ARG ...]     (screen 1600x1200x24)
-# Needs xvfb and xdotool (scripts/packages-window.txt).
+# Needs xvfb and xdotool (scripts/packages/window.txt).
 set -euo pipefail
 screen=1600x1200x24
 if [[ "${1:-}" == --screen ]]; then

@@ -65,12 +65,10 @@ TEST_F(MessageBox, NoPutsBackTheScreenUnderTheBox) {
     EXPECT_TRUE(box_open(open));
 
     // The box: the double yellow frame, the cyan title bar with its yellow outline, the texts.
-    EXPECT_TRUE(open.all(200, 184, 400, 184, 14));
-    EXPECT_TRUE(open.all(200, 275, 400, 275, 14));
+    EXPECT_TRUE(open.edge_is(layout::box_inner_frame, 14));
+    // The outer frame but for its top, which the title bar covers.
     EXPECT_TRUE(open.all(199, 276, 401, 276, 14));
     EXPECT_TRUE(open.all(199, 185, 199, 276, 14));
-    EXPECT_TRUE(open.all(200, 184, 200, 275, 14));
-    EXPECT_TRUE(open.all(400, 184, 400, 275, 14));
     EXPECT_TRUE(open.all(401, 185, 401, 276, 14));
     EXPECT_TRUE(open.all(200, 200, 400, 200, 14));
     EXPECT_EQ(text_mismatch(open, 205, 189, "Message!", 14, 3, 8), "");

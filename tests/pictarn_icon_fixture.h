@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "child_process.h"
 #include "platform/binfile.h"
 #include "records/icon_record.h"
 #include "pointers/pointer_files.h"
@@ -34,7 +35,6 @@
 #undef None
 #undef Bool
 
-extern char** environ;
 
 namespace icon_test {
 
@@ -193,21 +193,10 @@ protected:
                                          0644);
         posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                          0644);
-        std::vector<char*> args;
-        for (std::string& a : argv) args.push_back(a.data());
-        args.push_back(nullptr);
-        std::vector<std::string> vars;
-        for (char** e = environ; *e; ++e) {
-            const std::string var = *e;
-            if (!env.count(var.substr(0, var.find('=')))) vars.push_back(var);
-        }
-        for (const auto& [name, value] : env) vars.push_back(name + "=" + value);
-        std::vector<char*> envp;
-        for (std::string& v : vars) envp.push_back(v.data());
-        envp.push_back(nullptr);
+        CStrings args(argv), envp(environment_with(env));
         pid_t pid;
         Ran r;
-        const int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), envp.data());
+        const int rc = posix_spawnp(&pid, args.data()[0], &actions, nullptr, args.data(), envp.data());
         posix_spawn_file_actions_destroy(&actions);
         EXPECT_EQ(rc, 0) << "cannot start " << argv[0];
         if (rc != 0) return r;
@@ -324,6 +313,24 @@ std::vector<uint8_t> rgba_of_argb(const Pixel* argb, size_t n) {
         }
     }
     return rgba;
+}
+
+// The one image that libXcursor loaded for `size`: square at that size, of that nominal
+// size, the hot spot at the top left of the cell `hot`, shown at once (no delay), and the
+// picture's pixels at that size (white where drawn when `white`).
+inline void expect_xcursor_image(const XcursorImages* images, int size, std::array<int, 2> hot,
+                                 const Picture& p, bool white) {
+    ASSERT_NE(images, nullptr);
+    ASSERT_EQ(images->nimage, 1);
+    const XcursorImage* image = images->images[0];
+    const auto side = static_cast<XcursorDim>(size);
+    EXPECT_EQ(image->size, side);
+    ASSERT_EQ(image->width, side);
+    ASSERT_EQ(image->height, side);
+    EXPECT_EQ(image->xhot, static_cast<XcursorDim>(hot[0] * size / 16));
+    EXPECT_EQ(image->yhot, static_cast<XcursorDim>(hot[1] * size / 16));
+    EXPECT_EQ(image->delay, 0u);
+    expect_image(rgba_of_argb(image->pixels, static_cast<size_t>(size) * size), p, size, white);
 }
 
 // A page of a .cur file as its directory entry and its BITMAPINFOHEADER give it.

@@ -406,18 +406,8 @@ TEST_F(PictarnIcon, XcursorReadBackByLibXcursor) {
             for (const int size : c.sizes) {
                 SCOPED_TRACE(std::to_string(size) + (colour ? " colour" : " white"));
                 XcursorImages* images = XcursorFilenameLoadImages(out.c_str(), size);
-                ASSERT_NE(images, nullptr);
-                ASSERT_EQ(images->nimage, 1);
-                const XcursorImage* image = images->images[0];
-                EXPECT_EQ(image->width, static_cast<XcursorDim>(size));
-                EXPECT_EQ(image->height, static_cast<XcursorDim>(size));
-                EXPECT_EQ(image->size, static_cast<XcursorDim>(size));
-                EXPECT_EQ(image->xhot, static_cast<XcursorDim>(3 * size / 16));
-                EXPECT_EQ(image->yhot, static_cast<XcursorDim>(9 * size / 16));
-                EXPECT_EQ(image->delay, 0u);
-                expect_image(rgba_of_argb(image->pixels, static_cast<size_t>(size) * size), p, size,
-                             !colour);
-                XcursorImagesDestroy(images);
+                expect_xcursor_image(images, size, {3, 9}, p, !colour);
+                if (images) XcursorImagesDestroy(images);
             }
         }
 }

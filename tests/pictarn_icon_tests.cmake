@@ -4,13 +4,11 @@
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(PICTARN_ICON_X REQUIRED IMPORTED_TARGET xcursor xfixes x11)
 
-add_executable(pictarn_icon_test ${CMAKE_CURRENT_LIST_DIR}/pictarn_icon_test.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/pictarn_icon_theme_test.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/pictarn_icon_anim_test.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/pictarn_icon_import_test.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/pictarn_icon_import_theme_test.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/pictarn_icon_theme_file_test.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/pictarn_own_theme_test.cpp)
+set(PICTARN_ICON_TEST_SOURCES pictarn_icon_test.cpp pictarn_icon_theme_test.cpp pictarn_icon_anim_test.cpp
+  pictarn_icon_import_test.cpp pictarn_icon_import_theme_test.cpp pictarn_icon_theme_file_test.cpp
+  pictarn_own_theme_test.cpp)
+list(TRANSFORM PICTARN_ICON_TEST_SOURCES PREPEND ${CMAKE_CURRENT_LIST_DIR}/)
+add_executable(pictarn_icon_test ${PICTARN_ICON_TEST_SOURCES})
 target_compile_definitions(pictarn_icon_test PRIVATE
   PICTARN_ICON_BIN="$<TARGET_FILE:pictarn-icon>"
   PICTARN_ROOT="${PROJECT_SOURCE_DIR}"

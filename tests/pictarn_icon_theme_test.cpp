@@ -234,16 +234,8 @@ TEST_F(Theme, LibXcursorLoadsEveryRoleByEveryNameAtEverySize) {
             for (const int size : kXcursorSizes) {
                 SCOPED_TRACE(size);
                 XcursorImages* images = XcursorLibraryLoadImages(name.c_str(), "every", size);
-                ASSERT_NE(images, nullptr);
-                ASSERT_EQ(images->nimage, 1);
-                const XcursorImage* image = images->images[0];
-                EXPECT_EQ(image->size, static_cast<XcursorDim>(size));
-                ASSERT_EQ(image->width, static_cast<XcursorDim>(size));
-                ASSERT_EQ(image->height, static_cast<XcursorDim>(size));
-                EXPECT_EQ(image->xhot, static_cast<XcursorDim>(hot[0] * size / 16));
-                EXPECT_EQ(image->yhot, static_cast<XcursorDim>(hot[1] * size / 16));
-                expect_image(rgba_of_argb(image->pixels, static_cast<size_t>(size) * size), p, size, false);
-                XcursorImagesDestroy(images);
+                expect_xcursor_image(images, size, hot, p, false);
+                if (images) XcursorImagesDestroy(images);
             }
         }
     }

@@ -16,7 +16,8 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "child_process.h"
+
 
 namespace {
 
@@ -41,22 +42,10 @@ Ran run(const std::string& path, const std::vector<std::string>& args) {
     // The process's own files, as the tests run side by side; removed once read.
     const std::string base = ::testing::TempDir() + "/pictarn-options-" + std::to_string(::getpid());
     const std::string out = base + ".out", err = base + ".err";
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) {
-        const std::string v = *e;
-        if (v.rfind("DISPLAY=", 0) == 0 || v.rfind("WAYLAND_DISPLAY=", 0) == 0 ||
-            v.rfind("SDL_VIDEODRIVER=", 0) == 0)
-            continue;
-        env.push_back(v);
-    }
-    std::vector<char*> envp;
-    for (std::string& v : env) envp.push_back(v.data());
-    envp.push_back(nullptr);
+    CStrings envp(environment_with({}, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}));
     std::vector<std::string> argv = {path};
     argv.insert(argv.end(), args.begin(), args.end());
-    std::vector<char*> argp;
-    for (std::string& a : argv) argp.push_back(a.data());
-    argp.push_back(nullptr);
+    CStrings argp(std::move(argv));
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);

@@ -18,9 +18,9 @@
 #include <thread>
 #include <vector>
 
+#include "child_process.h"
 #include "test_folder.h"
 
-extern char** environ;
 
 bool Screen::all(int left, int top, int right, int bottom, int c) const {
     return count(left, top, right, bottom, c) == (right - left + 1) * (bottom - top + 1);
@@ -105,15 +105,7 @@ Outcome ReplayTest::run(const std::string& script, const std::map<std::string, s
     const fs::path peak_file = dir.string() + ".peak";
     vars.emplace("PICTARN_REPLAY_PEAK", peak_file.string());
     fs::remove(peak_file);
-    std::vector<std::string> envs;
-    for (char** e = environ; *e; ++e) {
-        const std::string entry = *e;
-        if (!vars.count(entry.substr(0, entry.find('=')))) envs.push_back(entry);
-    }
-    for (const auto& [k, v] : vars) envs.push_back(k + "=" + v);
-    std::vector<char*> envp;
-    for (std::string& s : envs) envp.push_back(s.data());
-    envp.push_back(nullptr);
+    CStrings envp(environment_with(vars));
 
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
@@ -132,10 +124,8 @@ Outcome ReplayTest::run(const std::string& script, const std::map<std::string, s
         words.push_back(PICTARN_REPLAY);
     }
     words.push_back("script.txt");
-    std::vector<char*> argv;
-    for (std::string& w : words) argv.push_back(w.data());
-    argv.push_back(nullptr);
-    const std::string& prog = words.front();
+    CStrings argv(std::move(words));
+    const std::string& prog = argv.front();
     pid_t pid;
     Outcome r;
     if (posix_spawnp(&pid, prog.c_str(), &fa, nullptr, argv.data(), envp.data()) != 0) {

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/binfile.h"
@@ -218,6 +219,16 @@ struct Arguments {
     int ms = pictarn_icon::kDefaultFrameMs;
 };
 
+// The member of `a` that the option without a value switches on, or null for another option.
+bool* switch_of(Arguments& a, const std::string& option) {
+    static const std::pair<const char*, bool Arguments::*> kSwitches[] = {
+        {"--colour", &Arguments::colour}, {"--nearest", &Arguments::nearest}, {"--mono", &Arguments::mono},
+        {"--zip", &Arguments::zip},       {"--install", &Arguments::install}, {"--use", &Arguments::use}};
+    for (const auto& [name, member] : kSwitches)
+        if (option == name) return &(a.*member);
+    return nullptr;
+}
+
 using pictarn_icon::whole_number;
 
 void add_size(Arguments& a, const std::string& option, const std::string& text) {
@@ -282,18 +293,8 @@ Arguments parse(const std::vector<std::string>& args) {
             a.ms = whole_number(value, pictarn_icon::kMinFrameMs, pictarn_icon::kMaxFrameMs);
             if (a.ms < 0)
                 usage_error("--ms needs a whole number from 16 to 10000, not '" + value + "'");
-        } else if (arg == "--colour") {
-            a.colour = true;
-        } else if (arg == "--nearest") {
-            a.nearest = true;
-        } else if (arg == "--mono") {
-            a.mono = true;
-        } else if (arg == "--zip") {
-            a.zip = true;
-        } else if (arg == "--install") {
-            a.install = true;
-        } else if (arg == "--use") {
-            a.use = true;
+        } else if (bool* on = switch_of(a, arg)) {
+            *on = true;
         } else if (arg == "--write-theme") {
             if (value.empty()) usage_error("--write-theme needs a file's name");
             a.write_theme = value;

@@ -29,10 +29,7 @@ std::vector<uint8_t> model(const uint8_t* data, size_t size) {
     return out;
 }
 
-[[noreturn]] void fault(const char* what) {
-    std::fprintf(stderr, "icon record reader: %s\n", what);
-    std::abort();
-}
+[[noreturn]] void fault(const char* what) { fuzz_fault("icon record reader", what); }
 
 }  // namespace
 

@@ -16,6 +16,13 @@
     std::abort();
 }
 
+// Whether a reader refused the bytes (`read` false); a refusal must say why in `error`,
+// else it is a finding of `target`.
+inline bool refused(bool read, const std::string& error, const char* target) {
+    if (!read && error.empty()) fuzz_fault(target, "a failure without a reason");
+    return !read;
+}
+
 // An anonymous file holding the bytes; its descriptor goes to fd (the caller closes it),
 // its name is returned. Empty when no such file can be made.
 inline std::string bytes_as_file(const uint8_t* data, size_t size, int& fd) {

@@ -20,10 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace pictarn_icon;
     ImportedPointer pointer;
     std::string error;
-    if (!PICTARN_FUZZ_READER(data, size, pointer, error)) {
-        if (error.empty()) fault("a failure without a reason");
-        return 0;
-    }
+    if (refused(PICTARN_FUZZ_READER(data, size, pointer, error), error, "pointer reader")) return 0;
     if (pointer.frames.empty() || pointer.frames.size() > static_cast<size_t>(kMaxReadFrames))
         fault("a number of frames out of range");
     if (pointer.hot_x < 0 || pointer.hot_x >= kCells || pointer.hot_y < 0 || pointer.hot_y >= kCells)

@@ -22,10 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace pictarn_icon;
     ThemeListing listing;
     std::string error;
-    if (!zip_listing(data, size, listing, error)) {
-        if (error.empty()) fault("a failure without a reason");
-        return 0;
-    }
+    if (refused(zip_listing(data, size, listing, error), error, "theme zip")) return 0;
     for (const std::string& p : listing.paths) {
         if (p.empty() || p[0] == '/' || p.find(':') != std::string::npos) fault("a name outside the archive's folder");
         for (size_t from = 0; from <= p.size();) {  // no part of it is ".."
@@ -35,10 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
     ImportedTheme theme;
-    if (!import_theme(listing, "fuzzed", theme, error)) {
-        if (error.empty()) fault("a failure without a reason");
-        return 0;
-    }
+    if (refused(import_theme(listing, "fuzzed", theme, error), error, "theme zip")) return 0;
     if (!good_theme_name(theme.source.name, false)) fault("a theme name the theme file refuses");
     std::set<const Role*> roles;
     size_t drawings = 0;

@@ -4,79 +4,36 @@
 An installed tree (cmake --install into a prefix, or a Debian package unpacked with
 dpkg-deb -x) holds bin/pictarn and share/pictarn. Each test starts the installed `pictarn`
 away from any "cur.dat", with HOME pointing at a scratch home, and drives it with the
-helpers of tests/window/window_test.py: real pointer moves, clicks and keys, the screen
-read back from screenshots and the sound from SDL's file-writing audio driver. The tree's
-pointer theme, share/icons/Pictarn, is read as the X server's cursor library reads it.
+window suites' helpers (tests/window/harness.py): real pointer moves, clicks and keys, the
+screen read back from screenshots and the sound from SDL's file-writing audio driver. The
+tree's pointer theme, share/icons/Pictarn, is read as the X server's cursor library reads it.
 
-    DISPLAY=:N installed_test.py --prefix DIR --font data/font8x8.txt --artifacts DIR [TEST ...]
+    DISPLAY=:N tests/window/run.py installed_test.py --prefix DIR [--artifacts DIR] [TEST ...]
 
 Prints one line per test and closes with "installed-tests: N passed, N failed". Nothing
 under the installed share/pictarn may change while the tests run.
 """
 
-import argparse
+import contextlib
 import ctypes
 import hashlib
 import os
 import shutil
-import signal
-import sys
 import tempfile
 import time
-import types
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "window"))
-import window_test as wt  # noqa: E402
-from window_test import (BLACK, COLOURS, CYAN, REST, WHITE, YELLOW, Editor, Failure,  # noqa: E402
-                         box_pixels, cell_pixels, check_tone, confirm_exit, ms, preview_pixels,
-                         sounding, stored_form, text_pixels)
+import harness
+from harness import (BLACK, COLOURS, CYAN, REST, WHITE, YELLOW, Editor, Failure, cell_pixels, check_tone,
+                     confirm_exit, grid_pixels, ms, name_in_save_dialog, preview_pixels, records, sounding,
+                     stored_form, text_pixels, tool_panel_pixels)
 
+NAME = "installed-tests"
 PREFIX = ""
 SCRATCH = ""
 
 # Debian's pointer themes (the test packages install them): every name one of them ships is
 # one that programs ask for, so Pictarn's own theme must have it too.
 DEBIAN_THEMES = ["/usr/share/icons/Adwaita", "/usr/share/icons/DMZ-White", "/usr/share/icons/breeze_cursors"]
-
-# Where each of the six tool icons of "cur.dat" stands on the screen, in record order.
-TOOL_ORIGINS = [(550, 143), (575, 142), (546, 172), (575, 170), (547, 200), (575, 198)]
-
-
-def records(data, count):
-    """The icon records of a file in stored form (0x0D 0x0A stands for 0x0A, 0x1A ends the
-    data): `count` pictures of 16 x 16 values."""
-    raw = bytearray()
-    i = 0
-    while i < len(data) and data[i] != 0x1A:
-        if data[i] == 0x0D and i + 1 < len(data) and data[i + 1] == 0x0A:
-            i += 1
-        raw.append(data[i])
-        i += 1
-    if len(raw) < 512 * count:
-        raise Failure(f"{len(raw)} bytes of records, not {512 * count}")
-    return [[[int.from_bytes(raw[512 * k + 32 * r + 2 * c:512 * k + 32 * r + 2 * c + 2], "little", signed=True)
-              for c in range(16)] for r in range(16)] for k in range(count)]
-
-
-def tool_panel_pixels():
-    """Every pixel of the six tool icons as the installed "cur.dat" draws them."""
-    with open(os.path.join(PREFIX, "share/pictarn/cur.dat"), "rb") as f:
-        icons = records(f.read(), 6)
-    out = []
-    for k, (x0, y0) in enumerate(TOOL_ORIGINS):
-        for r in range(16):
-            for c in range(16):
-                out.append((x0 + c, y0 + r, COLOURS[icons[k][r][c] & 15], f"tool icon {k + 1} row {r} column {c}"))
-    return out
-
-
-def drawing_pixels(drawing, every=3):
-    out = []
-    for r in range(16):
-        for c in range(16):
-            out += cell_pixels(r, c, COLOURS[drawing[r][c] & 15], every)
-    return out
-
 
 def tree(path):
     """Every file and folder under path: its kind, size, mode, modification time and the
@@ -112,7 +69,7 @@ def environment(home, **more):
 def installed(name, args=(), cwd=None, env=None):
     # The pointer waits in the screen's corner, outside the window that is about to open,
     # so that no tool under it shows its tooltip at the start.
-    wt.run(["xdotool", "mousemove", "0", "0"])
+    harness.run(["xdotool", "mousemove", "0", "0"])
     return Editor(name, program=os.path.join(PREFIX, "bin/pictarn"), args=args, cwd=cwd, env=env)
 
 
@@ -120,7 +77,7 @@ def started(ed):
     """The start-up screen with the installed tool icons, the pointer resting aside."""
     ed.wait_for("the title bar", [(300, 3, CYAN, "title bar")])
     ed.move(*REST)
-    ed.wait_for("the full tool panel", tool_panel_pixels() + [(REST[0] + 1, REST[1] + 2, WHITE, "arrow")])
+    ed.wait_for("the full tool panel", tool_panel_pixels(os.path.join(PREFIX, "share/pictarn/cur.dat")) + [(REST[0] + 1, REST[1] + 2, WHITE, "arrow")])
 
 
 def samples():
@@ -135,11 +92,7 @@ def same_bytes(a, b):
 
 def save_as(ed, name):
     """Save with a typed name: the tool, the name, Enter, [OK]."""
-    ed.click(553, 178)
-    ed.wait_for("the Save dialog", box_pixels("Save!"))
-    ed.type(name)
-    ed.key("Return")
-    ed.wait_for("the buttons after Enter", text_pixels("[OK]  [CANCEL]", 247, 260, WHITE, BLACK, "buttons"))
+    name_in_save_dialog(ed, name)
     ed.click(255, 262)
 
 
@@ -181,7 +134,7 @@ def test_started_elsewhere_it_works_in_the_users_folder():
             ed.click(170 + 20 * c, 100 + 20 * r)
             drawing[r][c] = 15
         ed.move(*REST)
-        ed.wait_for("the drawing", drawing_pixels(drawing))
+        ed.wait_for("the drawing", grid_pixels(drawing, 3))
         save_as(ed, "hand")
         path = os.path.join(folder, "hand.icn")
         ed.wait_for("hand.icn written", [(300, 3, CYAN, "title bar")],
@@ -202,7 +155,7 @@ def test_started_elsewhere_it_works_in_the_users_folder():
                      for r in range(16) for c in range(16)])
         ed.click(360, 241)  # [OK]
         ed.move(*REST)
-        ed.wait_for("the user's hand.icn on the grid", drawing_pixels(drawing))
+        ed.wait_for("the user's hand.icn on the grid", grid_pixels(drawing, 3))
         ed.move(330, 250)  # over the grid: the preview
         ed.wait_for("the user's hand.icn in the preview", preview_pixels(drawing))
         ed.move(*REST)
@@ -237,18 +190,13 @@ def test_the_users_folder_is_in_the_xdg_pictures_folder():
         more = {"XDG_CONFIG_HOME": os.path.join(home, "config")}
         if variable:
             more["XDG_PICTURES_DIR"] = variable.format(home=home)
-        ed = installed(f"xdg-pictures-{k}", cwd=scratch(f"empty-xdg-{k}"), env=environment(home, **more))
-        failed = True
-        try:
+        with installed(f"xdg-pictures-{k}", cwd=scratch(f"empty-xdg-{k}"), env=environment(home, **more)) as ed:
             started(ed)
             confirm_exit(ed)
             folder = os.path.join(home, expected)
             made = sorted(os.path.relpath(top, home) for top, _, files in os.walk(home) if "hand.icn" in files)
             if made != [os.path.relpath(folder, home)]:
                 raise Failure(f"case {k + 1}: the samples went into {made}, not {expected}")
-            failed = False
-        finally:
-            ed.close(failed)
 
 
 def test_an_installed_sample_opens_but_the_work_goes_to_the_users_folder():
@@ -259,18 +207,13 @@ def test_an_installed_sample_opens_but_the_work_goes_to_the_users_folder():
     sample = os.path.join(PREFIX, "share/pictarn/samples/hand.icn")
     with open(sample, "rb") as f:
         drawing = records(f.read(), 1)[0]
-    ed = installed("installed-sample", args=[sample], cwd=scratch("empty-sample"), env=environment(home))
-    failed = True
-    try:
+    with installed("installed-sample", args=[sample], cwd=scratch("empty-sample"), env=environment(home)) as ed:
         started(ed)
-        ed.wait_for("the sample on the grid", drawing_pixels(drawing))
+        ed.wait_for("the sample on the grid", grid_pixels(drawing, 3))
         save_as(ed, "copy")
         wait_file(ed, os.path.join(home, "Pictarn/copy.icn"), "copy.icn in the user's folder")
         ed.move(*REST)
         confirm_exit(ed)
-        failed = False
-    finally:
-        ed.close(failed)
 
 
 def test_a_file_named_on_the_command_line_opens_as_open_does():
@@ -285,10 +228,9 @@ def test_a_file_named_on_the_command_line_opens_as_open_does():
         f.write(stored_form(drawing))
     ed = installed("open-file", args=[os.path.join(folder, "mine.icn")], cwd=scratch("empty-open"),
                    env=environment(scratch("home-open")))
-    failed = True
-    try:
+    with ed:
         started(ed)
-        ed.wait_for("the picture on the grid", drawing_pixels(drawing))
+        ed.wait_for("the picture on the grid", grid_pixels(drawing, 3))
         ed.move(330, 250)
         ed.wait_for("the picture in the preview", preview_pixels(drawing))
         ed.click(580, 206)  # Undo
@@ -303,9 +245,6 @@ def test_a_file_named_on_the_command_line_opens_as_open_does():
         if open(saved, "rb").read() != stored_form(drawing):
             raise Failure("saved.icn is not the opened picture after Undo")
         silent(ed)
-        failed = False
-    finally:
-        ed.close(failed)
 
 
 def test_a_missing_or_short_file_sounds_as_open_does():
@@ -318,10 +257,9 @@ def test_a_missing_or_short_file_sounds_as_open_does():
     for name, hz, drawing in (("absent.icn", 400, [[0] * 16 for _ in range(16)]), ("short.icn", 900, short)):
         ed = installed(f"file-{name}", args=[os.path.join(folder, name)], cwd=scratch(f"empty-{name}"),
                        env=environment(scratch(f"home-{name}")))
-        failed = True
-        try:
+        with ed:
             started(ed)
-            ed.wait_for(f"the grid after {name}", drawing_pixels(drawing))
+            ed.wait_for(f"the grid after {name}", grid_pixels(drawing, 3))
             time.sleep(1.0)
             confirm_exit(ed)
             s = ed.samples()
@@ -330,9 +268,6 @@ def test_a_missing_or_short_file_sounds_as_open_does():
             if ms(len(s) - end) > 100 or ms(end - begin) < 800:
                 raise Failure(f"the tone of {name} sounded from {ms(begin):.0f} to {ms(end):.0f} ms of "
                               f"{ms(len(s)):.0f} ms: not continuous to the end")
-            failed = False
-        finally:
-            ed.close(failed)
     if sorted(os.listdir(folder)) != ["short.icn"]:
         raise Failure(f"the folder holds {os.listdir(folder)}")
 
@@ -430,39 +365,24 @@ TESTS = [test_started_elsewhere_it_works_in_the_users_folder, test_the_users_fol
          test_the_pointer_theme_is_installed]
 
 
-def main():
+def options(parser):
+    parser.add_argument("--prefix", required=True, type=os.path.abspath)
+
+
+@contextlib.contextmanager
+def session(args, tally):
+    """A scratch folder for the run, and the installed share/pictarn the same at its end."""
     global PREFIX, SCRATCH
-    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("--prefix", required=True)
-    parser.add_argument("--font", required=True)
-    parser.add_argument("--artifacts", default="")
-    parser.add_argument("tests", nargs="*", help="names of the tests to run (default: all)")
-    args = parser.parse_args()
-    PREFIX = os.path.abspath(args.prefix)
-    if not os.environ.get("DISPLAY"):
-        print("installed tests: DISPLAY is not set", file=sys.stderr)
-        return 2
-    wt.ARGS = types.SimpleNamespace(program=os.path.join(PREFIX, "bin/pictarn"), cur_dat="",
-                                    artifacts=os.path.abspath(args.artifacts) if args.artifacts else "")
-    wt.FONT = wt.load_font(args.font)
-    signal.signal(signal.SIGTERM, lambda *_: sys.exit("installed tests: ended from outside"))
+    PREFIX = args.prefix
+    args.program, args.cur_dat = os.path.join(PREFIX, "bin/pictarn"), ""
     share = os.path.join(PREFIX, "share/pictarn")
     before = tree(share)
     SCRATCH = tempfile.mkdtemp(prefix="pictarn-installed-")
-    chosen = [t for t in TESTS if not args.tests or t.__name__ in args.tests]
-    passed = failed = 0
     try:
-        passed, failed = wt.run_tests(chosen)
+        yield
     finally:
         shutil.rmtree(SCRATCH, ignore_errors=True)
     after = tree(share)
     if after != before:
         changed = sorted(set(before) ^ set(after) | {k for k in before if k in after and before[k] != after[k]})
-        failed += 1
-        print(f"FAIL the installed share/pictarn changed: {changed}", flush=True)
-    print(f"installed-tests: {passed} passed, {failed} failed")
-    return 0 if failed == 0 and passed > 0 else 1
-
-
-if __name__ == "__main__":
-    sys.exit(main())
+        raise Failure(f"the installed share/pictarn changed: {changed}")

@@ -9,7 +9,7 @@ and 1920 x 1440 pixels), where the editor draws into the screen's own pixels. Wh
 shows is read back with weston-screenshooter; the pointer is moved and clicked in the
 compositor's own X window (xdotool's XTEST events), which the compositor hands on to its
 clients as Wayland pointer events. The checks of the screen are those of the X11 window
-test (window_test.py), whose helpers this file uses.
+test (window_test.py), made by the same helpers (harness.py).
 
 Nothing here sleeps for a fixed time to let the editor catch up: every step waits for the
 screen state it needs by taking screenshots until that state shows, within a time limit.
@@ -17,25 +17,25 @@ A failure names the step, the place and the colour expected and found, and leave
 last screenshot, the program's standard error and the compositor's log in the artifacts
 directory.
 
-    DISPLAY=:N wayland_test.py --program build/pictarn --replay build/pictarn-replay \\
-        --cur-dat build/cur.dat --font data/font8x8.txt --artifacts DIR [TEST ...]
+    DISPLAY=:N run.py wayland_test.py --program build/pictarn --replay build/pictarn-replay \\
+        --cur-dat build/cur.dat [--artifacts DIR] [TEST ...]
 
 Prints one line per test and closes with "wayland-tests: N passed, N failed".
 """
 
-import argparse
+import contextlib
 import os
 import shutil
 import signal
 import struct
 import subprocess
-import sys
 import tempfile
 import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import window_test as wt  # noqa: E402
-from window_test import BLACK, CYAN, REST, STEP_TIMEOUT, WHITE, Failure  # noqa: E402
+import harness as wt
+from harness import CYAN, REST, STEP_TIMEOUT, WHITE, Failure
+
+NAME = "wayland-tests"
 
 OUTPUT_W, OUTPUT_H = 1280, 960   # the compositor's one output: the editor at scale 2
 SOCKET = "pictarn-wayland-test"
@@ -58,20 +58,8 @@ focus-animation=none
 path=
 """
 
-ARGS = None
-WESTON = None
-
-
-def command(cmd, timeout=10.0, cwd=None, env=None):
-    """Runs an external command with a time limit; its standard output as bytes."""
-    try:
-        done = subprocess.run(cmd, cwd=cwd, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                              timeout=timeout)
-    except subprocess.TimeoutExpired:
-        raise Failure(f"{' '.join(cmd)}: no answer within {timeout:g} s")
-    if done.returncode != 0:
-        raise Failure(f"{' '.join(cmd)}: status {done.returncode}: {done.stderr.decode(errors='replace').strip()}")
-    return done.stdout
+WESTON = None   # the compositor running now, and its output's scale
+TALLY = None    # the run's counts, for whether a compositor's log is kept
 
 
 class Weston:
@@ -99,13 +87,9 @@ class Weston:
              f"--height={height}", f"--scale={scale}", f"--config={ini}", f"--socket={SOCKET}", "--idle-time=0",
              "--debug", f"--log={self.log}"],
             env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        try:
-            self.start()
-        except BaseException:
-            self.stop(True)
-            raise
 
-    def start(self):
+    def wait_ready(self):
+        """Until the compositor takes clients and its shell has drawn the desktop."""
         deadline = time.monotonic() + STEP_TIMEOUT
         self.window = None
         problem = "no socket"
@@ -191,7 +175,7 @@ class Weston:
         """The compositor's output as an 8-bit PPM."""
         folder = tempfile.mkdtemp(dir=self.dir)  # the client writes its file there
         try:
-            command(["weston-screenshooter"], cwd=folder, env=self.client_env)
+            wt.run(["weston-screenshooter"], cwd=folder, env=self.client_env)
             names = os.listdir(folder)
             if len(names) != 1:
                 raise Failure(f"weston-screenshooter left {names}, not one file")
@@ -201,7 +185,7 @@ class Weston:
             if head[:8] != b"\x89PNG\r\n\x1a\n" or head[12:16] != b"IHDR":
                 raise Failure(f"the screenshot {names[0]} is not a PNG")
             w, h = struct.unpack(">II", head[16:24])
-            rgb = command(["stream", "-map", "rgb", "-storage-type", "char", path, "-"])
+            rgb = wt.run(["stream", "-map", "rgb", "-storage-type", "char", path, "-"])
             if len(rgb) != w * h * 3:
                 raise Failure(f"{len(rgb)} bytes of pixels in a {w}x{h} screenshot")
             return b"P6\n%d %d\n255\n" % (w, h) + rgb
@@ -216,23 +200,22 @@ class Weston:
             except subprocess.TimeoutExpired:
                 self.proc.kill()
                 self.proc.wait()
-        if failed and ARGS.artifacts and os.path.exists(self.log):
-            os.makedirs(ARGS.artifacts, exist_ok=True)
-            shutil.copy(self.log, os.path.join(ARGS.artifacts, "weston.log"))
+        if failed and wt.ARGS.artifacts and os.path.exists(self.log):
+            os.makedirs(wt.ARGS.artifacts, exist_ok=True)
+            shutil.copy(self.log, os.path.join(wt.ARGS.artifacts, "weston.log"))
         shutil.rmtree(self.dir, ignore_errors=True)
 
 
 class WaylandEditor(wt.Editor):
     """One run of `pictarn` as a client of the compositor. The pointer rests at REST as the
     window opens there, filling the output, so that moves and clicks in weston's X window
-    land where they do in the X11 test's window."""
+    land where they do in the X11 test's window. Its compositor is the one whose output has
+    the scale `scale`."""
 
-    def __init__(self, name, video_driver="wayland", x_display=False):
-        WESTON.rest_pointer()
-        self.name = name
-        self.dir = tempfile.mkdtemp(prefix=f"pictarn-wayland-{name}-")
-        shutil.copy(ARGS.cur_dat, os.path.join(self.dir, "cur.dat"))
-        self.audio = os.path.join(self.dir, "audio.raw")
+    def __init__(self, name, video_driver="wayland", x_display=False, scale=1):
+        compositor(scale).rest_pointer()
+        self.prepare(name, "wayland")
+        shutil.copy(wt.ARGS.cur_dat, os.path.join(self.dir, "cur.dat"))
         no_plugins = os.path.join(self.dir, "no-decoration-plugins")
         os.mkdir(no_plugins)
         env = dict(WESTON.client_env, SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=self.audio,
@@ -247,12 +230,7 @@ class WaylandEditor(wt.Editor):
         self.window = WESTON.window
         self.w, self.h = WESTON.w, WESTON.h
         self.relayout()
-        self.err_path = os.path.join(self.dir, "stderr.txt")
-        self.err = open(self.err_path, "wb")
-        self.started = time.monotonic()
-        self.proc = subprocess.Popen([ARGS.program], cwd=self.dir, env=env, stdin=subprocess.DEVNULL,
-                                     stdout=subprocess.DEVNULL, stderr=self.err)
-        self.last = None
+        self.launch([wt.ARGS.program], self.dir, env)
 
     def shot(self):
         self.last = wt.Shot(WESTON.shot(), self.scale, self.ox, self.oy)
@@ -263,10 +241,10 @@ def scripted_screen(script):
     """The screen as pictarn-replay shows it after `script`, as an 8-bit PPM."""
     folder = tempfile.mkdtemp(prefix="pictarn-wayland-replay-")
     try:
-        shutil.copy(ARGS.cur_dat, os.path.join(folder, "cur.dat"))
+        shutil.copy(wt.ARGS.cur_dat, os.path.join(folder, "cur.dat"))
         with open(os.path.join(folder, "script.txt"), "w", encoding="utf-8") as f:
             f.write(script + "shot screen.ppm\n")
-        command([ARGS.replay, "script.txt"], cwd=folder)
+        wt.run([wt.ARGS.replay, "script.txt"], cwd=folder)
         with open(os.path.join(folder, "screen.ppm"), "rb") as f:
             return f.read()
     finally:
@@ -300,25 +278,18 @@ def test_a_session_through_the_wayland_driver():
     own arrow and no system pointer over it; a click paints a cell white; the close box and
     [Y] end the program with status 0."""
     problem = whole_screen(scripted_screen(STARTUP_SCRIPT))
-    ed = WaylandEditor("session")
-    failed = True
-    try:
+    with WaylandEditor("session") as ed:
         ed.wait_for("the start-up screen", [], extra=lambda: problem(ed.last))
         ed.click(230, 140)  # row 2, column 3
         ed.move(*REST)
         ed.wait_for("cell 2,3 painted", wt.cell_pixels(2, 3, WHITE) + wt.status_pixels("2,3")
                     + [(REST[0] + 1, REST[1] + 2, WHITE, "arrow")])
         wt.confirm_exit(ed)
-        failed = False
-    finally:
-        ed.close(failed)
 
 
 def test_sigterm_ends_it_at_once():
     """SIGTERM ends the program by the signal itself, and its window leaves the desktop."""
-    ed = WaylandEditor("sigterm")
-    failed = True
-    try:
+    with WaylandEditor("sigterm") as ed:
         ed.wait_for("the title bar", [(300, 3, CYAN, "title bar")])
         ed.proc.send_signal(signal.SIGTERM)
         status = ed.wait_exit()
@@ -334,9 +305,6 @@ def test_sigterm_ends_it_at_once():
             if time.monotonic() > deadline:
                 raise Failure(f"the window stayed after the program ended: {left}")
             time.sleep(0.03)
-        failed = False
-    finally:
-        ed.close(failed)
 
 
 def test_a_wayland_desktop_is_taken_before_its_x_server():
@@ -344,36 +312,27 @@ def test_a_wayland_desktop_is_taken_before_its_x_server():
     as on a Wayland desktop that keeps an X server for older programs, the window opens on
     the Wayland compositor and none on the X server."""
     problem = whole_screen(scripted_screen(STARTUP_SCRIPT))
-    ed = WaylandEditor("desktop", video_driver=None, x_display=True)
-    failed = True
-    try:
+    with WaylandEditor("desktop", video_driver=None, x_display=True) as ed:
         ed.wait_for("the start-up screen on the compositor", [], extra=lambda: problem(ed.last))
         if found := no_x_window_named_pictarn():
             raise Failure(found)
         wt.confirm_exit(ed)
-        failed = False
-    finally:
-        ed.close(failed)
 
 
 def test_a_wayland_display_with_no_compositor_leaves_the_x_server():
     """A session whose WAYLAND_DISPLAY names no compositor (a variable left from another
     session) still gets the window, on the X server, as the X11 test drives it."""
     saved = dict(os.environ)
-    os.environ.update(WAYLAND_DISPLAY="no-compositor-here", XDG_RUNTIME_DIR=WESTON.dir)
+    os.environ.update(WAYLAND_DISPLAY="no-compositor-here", XDG_RUNTIME_DIR=compositor().dir)
     os.environ.pop("SDL_VIDEODRIVER", None)
     try:
         ed = wt.Editor("no-compositor")
     finally:
         os.environ.clear()
         os.environ.update(saved)
-    failed = True
-    try:
+    with ed:
         ed.wait_for("the title bar on the X server", [(300, 3, CYAN, "title bar")])
         wt.confirm_exit(ed)
-        failed = False
-    finally:
-        ed.close(failed)
 
 
 def sharp_on_a_dense_output(scale):
@@ -385,9 +344,7 @@ def sharp_on_a_dense_output(scale):
         pointer stands on the output's last pixel, and its first at the first; a click
         paints the cell under the physical pointer."""
         startup = whole_screen(scripted_screen(STARTUP_SCRIPT))
-        ed = WaylandEditor(f"scale-{scale}")
-        failed = True
-        try:
+        with WaylandEditor(f"scale-{scale}", scale=scale) as ed:
             if ed.scale != scale:
                 raise Failure(f"the editor's scale on the {WESTON.w}x{WESTON.h} output would be {ed.scale}")
             ed.wait_for("the start-up screen", [], extra=lambda: startup(ed.last))
@@ -400,62 +357,53 @@ def sharp_on_a_dense_output(scale):
             ed.wait_for("cell 2,3 painted", wt.cell_pixels(2, 3, WHITE) + wt.status_pixels("2,3")
                         + [(REST[0] + 1, REST[1] + 2, WHITE, "arrow")], extra=lambda: wt.blocks_problem(ed.last))
             wt.confirm_exit(ed)
-            failed = False
-        finally:
-            ed.close(failed)
     test.__name__ = f"test_sharp_on_an_output_of_scale_{scale}"
     return test
 
 
+# The tests of a dense output last: each on a compositor of its own, whose output has that
+# scale.
 TESTS = [test_a_session_through_the_wayland_driver, test_sigterm_ends_it_at_once,
          test_a_wayland_desktop_is_taken_before_its_x_server,
-         test_a_wayland_display_with_no_compositor_leaves_the_x_server]
-# Each on a compositor of its own, whose output has that scale.
-DENSE_TESTS = {scale: sharp_on_a_dense_output(scale) for scale in (2, 3)}
+         test_a_wayland_display_with_no_compositor_leaves_the_x_server] + [
+         sharp_on_a_dense_output(scale) for scale in (2, 3)]
 
 
-def main():
-    global ARGS, WESTON
-    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("--program", required=True)
-    parser.add_argument("--replay", required=True)
-    parser.add_argument("--cur-dat", required=True)
-    parser.add_argument("--font", required=True)
-    parser.add_argument("--artifacts", default="")
-    parser.add_argument("tests", nargs="*", help="names of the tests to run (default: all)")
-    ARGS = parser.parse_args()
-    for name in ("program", "replay", "cur_dat"):
-        setattr(ARGS, name, os.path.abspath(getattr(ARGS, name)))
-    wt.ARGS = ARGS  # the helpers of the X11 test keep their artifacts there too
-    if not os.environ.get("DISPLAY"):
-        print("wayland tests: DISPLAY is not set (weston needs an X server to run in)", file=sys.stderr)
-        return 2
-    wt.FONT = wt.load_font(ARGS.font)
-    signal.signal(signal.SIGTERM, lambda *_: sys.exit("wayland tests: ended from outside"))
-    chosen = [t for t in TESTS if not ARGS.tests or t.__name__ in ARGS.tests]
-    dense = {k: t for k, t in DENSE_TESTS.items() if not ARGS.tests or t.__name__ in ARGS.tests}
-    passed = failed = 0
-    for scale, tests in [(1, chosen)] + [(k, [t]) for k, t in dense.items()]:
-        if not tests:
-            continue
-        start = time.monotonic()
-        try:
-            WESTON = Weston() if scale == 1 else Weston(wt.WIDTH, wt.HEIGHT, scale)
-        except Failure as e:
-            print(f"FAIL weston did not start at scale {scale}: {e}", flush=True)
-            failed += len(tests)
-            continue
-        print(f"weston ready after {time.monotonic() - start:.1f} s, output {WESTON.w}x{WESTON.h} at scale {scale}",
-              flush=True)
-        ok = bad = 0
-        try:
-            ok, bad = wt.run_tests(tests)
-        finally:
-            WESTON.stop(bad > 0)
-        passed, failed = passed + ok, failed + bad
-    print(f"wayland-tests: {passed} passed, {failed} failed")
-    return 0 if failed == 0 and passed > 0 else 1
+def options(parser):
+    wt.path_options(parser, "--program", "--replay", "--cur-dat")
 
 
-if __name__ == "__main__":
-    sys.exit(main())
+def compositor(scale=1):
+    """The compositor with an output of the given scale, started now unless it runs: the
+    one of 1280 x 960 units at scale 1, or one of 640 x 480 units at a higher scale. The
+    one running before, of another scale, ends first (its X window would be found too)."""
+    global WESTON
+    if WESTON is not None and WESTON.scale == scale:
+        return WESTON
+    if WESTON is not None:
+        WESTON.stop(TALLY.failed > 0)
+        WESTON = None
+    start = time.monotonic()
+    weston = Weston() if scale == 1 else Weston(wt.WIDTH, wt.HEIGHT, scale)
+    try:
+        weston.wait_ready()
+    except Failure as e:
+        weston.stop(True)
+        raise Failure(f"weston did not start at scale {scale}: {e}")
+    print(f"weston ready after {time.monotonic() - start:.1f} s, output {weston.w}x{weston.h} at scale {scale}",
+          flush=True)
+    WESTON = weston
+    return WESTON
+
+
+@contextlib.contextmanager
+def session(args, tally):
+    """The compositors of the run, each started by the first test that needs it; the last
+    one's log kept when a test failed."""
+    global TALLY
+    TALLY = tally
+    try:
+        yield
+    finally:
+        if WESTON is not None:
+            WESTON.stop(tally.failed > 0)

@@ -23,25 +23,22 @@ named by DISPLAY:
 The user's files are taken away at the end, and what a run cut short left at the start,
 so that the shared prefix is left as it was found.
 
-    DISPLAY=:N PICTARN_WINEPREFIX=build-windows/wine/prefix installer_test.py \\
+    DISPLAY=:N PICTARN_WINEPREFIX=build-windows/wine/prefix tests/window/run.py installer_test.py \\
         --setup build-windows/pictarn-V-setup.exe --wine-run scripts/wine-run.sh \\
-        --work build-windows/wine-test/installer --font data/font8x8.txt --cur-dat DIR/cur.dat
+        --work build-windows/wine-test/installer --cur-dat cur.dat
 
 Prints a line per test and closes with "installer-tests: N passed, N failed".
 """
 
-import argparse
+import contextlib
 import os
 import shutil
 import subprocess
-import sys
-import tempfile
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "window"))
-import window_test as wt  # noqa: E402
+import harness as wt
 
-ARGS = None
+NAME = "installer-tests"
 INSTDIR = r"C:\Program Files\Pictarn"
 ELSEWHERE_PARENT = r"C:\Tools"  # where the second test installs again, into Pictarn
 UNINSTALL_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Pictarn"
@@ -57,7 +54,7 @@ INSTALLED = (["LICENSE.txt", "README.txt", "SDL2.dll", "data", "data/cur.dat", "
 
 
 def wine(*args, timeout=120, check=True):
-    done = subprocess.run([ARGS.wine_run, *args], stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+    done = subprocess.run([wt.ARGS.wine_run, *args], stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                           stderr=subprocess.PIPE, timeout=timeout)
     if check and done.returncode != 0:
         raise wt.Failure(f"wine {' '.join(args)}: status {done.returncode}: {done.stderr.decode(errors='replace')[-500:]}")
@@ -88,7 +85,7 @@ def registry():
     under Software\\Wine (which its drivers keep, whatever program runs)."""
     entries = set()
     for hive in (r"HKEY_LOCAL_MACHINE\Software", r"HKEY_CURRENT_USER\Software"):
-        path = os.path.join(ARGS.work, "export.reg")
+        path = os.path.join(wt.ARGS.work, "export.reg")
         wine("regedit", "/E", path, hive)
         with open(path, "rb") as f:
             text = f.read().decode("utf-16")
@@ -123,28 +120,10 @@ class StartedEditor(wt.Editor):
     the editor is followed by the process of its window, whose status nobody can read."""
 
     def __init__(self, name, target):
-        self.name = name
-        self.dir = tempfile.mkdtemp(prefix=f"pictarn-installed-{name}-")
-        self.audio = os.path.join(self.dir, "audio.raw")
-        self.err_path = os.path.join(self.dir, "stderr.txt")
-        self.err = open(self.err_path, "wb")
-        self.started = time.monotonic()
-        env = dict(os.environ, SDL_AUDIODRIVER="dummy")
-        self.proc = subprocess.Popen([ARGS.wine_run, "start", "/wait", target], cwd=self.dir, env=env,
-                                     stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=self.err)
-        self.last = None
+        self.prepare(name, "installed")
         self.pid = None
-        try:
-            self.window = self.find_window()
-            self.pid = int(wt.run(["xdotool", "getwindowpid", self.window]).decode())
-            self.waited = self.proc.poll() is None
-            out = wt.run(["xdotool", "getwindowgeometry", "--shell", self.window]).decode()
-            geometry = dict(line.split("=", 1) for line in out.split() if "=" in line)
-            self.w, self.h = int(geometry["WIDTH"]), int(geometry["HEIGHT"])
-            self.relayout()
-        except BaseException:
-            self.close(True)
-            raise
+        self.launch([wt.ARGS.wine_run, "start", "/wait", target], self.dir, dict(os.environ, SDL_AUDIODRIVER="dummy"))
+        self.take_window()
 
     def running(self):
         """The window's process exists and has not ended (a zombie has ended)."""
@@ -162,12 +141,15 @@ class StartedEditor(wt.Editor):
             raise wt.Failure(f"pictarn ended {when}")
 
     def find_window(self):
+        """The window of the editor, and its process, followed from then on."""
         deadline = time.monotonic() + 30
         while time.monotonic() < deadline:
             self.alive("while its window was awaited")
             found = wt.run(["xdotool", "search", "--all", "--onlyvisible", "--name", "^Pictarn$"],
                            check=False).decode().split()
             if found:
+                self.pid = int(wt.run(["xdotool", "getwindowpid", found[0]]).decode())
+                self.waited = self.proc.poll() is None
                 return found[0]
             time.sleep(0.1)
         raise wt.Failure("no visible window named Pictarn within 30 s")
@@ -198,7 +180,7 @@ def test_install_start_and_uninstall():
     before_files, before_registry = files(), registry()
 
     # The silent install, for all users (wine's user has administrator rights).
-    wine(ARGS.setup, "/S", "/DESKTOP")
+    wine(wt.ARGS.setup, "/S", "/DESKTOP")
     installed = installed_files()
     if installed != sorted(INSTALLED):
         raise wt.Failure(f"installed {installed}, expected {sorted(INSTALLED)}")
@@ -224,23 +206,18 @@ def test_install_start_and_uninstall():
     # and a picture saved lands in the user's folder, never in the install folder.
     user = os.environ.get("USER", "root")
     own, document = users_files()
-    ed = StartedEditor("start-menu", START_MENU_LINK)
-    failed = True
-    try:
+    with StartedEditor("start-menu", START_MENU_LINK) as ed:
         ed.wait_for("the title bar", [(300, 3, wt.CYAN, "title bar")])
         ed.move(*wt.REST)
         shot = ed.wait_for("the pointer at its resting place", [(wt.REST[0] + 1, wt.REST[1] + 2, wt.WHITE, "arrow")])
-        problem = wt.mismatch(shot, tool_icon_pixels(ARGS.cur_dat))
+        problem = wt.mismatch(shot, wt.tool_panel_pixels(wt.ARGS.cur_dat))
         if problem:
             raise wt.Failure(f"the tool icons of the installed cur.dat do not show: {problem}")
         if not os.path.isdir(own) or sorted(os.listdir(own)) != SAMPLES:
             raise wt.Failure(f"the user's folder {own}: {sorted(os.listdir(own)) if os.path.isdir(own) else 'missing'}, "
                              f"not the samples {SAMPLES}")
         ed.click(170, 100)
-        ed.click(553, 178)
-        ed.wait_for("the Save dialog", wt.box_pixels("Save!"))
-        ed.type("MINE")
-        ed.key("Return")
+        wt.name_in_save_dialog(ed, "MINE")
         ed.press(255, 262)
         ed.release()
         mine = os.path.join(own, "MINE.icn")
@@ -248,9 +225,6 @@ def test_install_start_and_uninstall():
                     extra=lambda: None if os.path.exists(mine) else f"no {mine}")
         ed.move(*wt.REST)
         wt.confirm_exit(ed)
-        failed = False
-    finally:
-        ed.close(failed)
     if installed_files() != sorted(INSTALLED):
         raise wt.Failure(f"the install folder changed: {installed_files()}")
 
@@ -265,16 +239,11 @@ def test_install_start_and_uninstall():
         for c in range(16):
             value = int.from_bytes(picture[2 * (16 * r + c):2 * (16 * r + c) + 2], "little") & 15
             cells.append((170 + 20 * c, 100 + 20 * r, wt.COLOURS[value], f"grid cell {r},{c}"))
-    ed = StartedEditor("document", "C:\\users\\" + user + "\\Documents\\mine.icn")
-    failed = True
-    try:
+    with StartedEditor("document", "C:\\users\\" + user + "\\Documents\\mine.icn") as ed:
         ed.wait_for("the title bar", [(300, 3, wt.CYAN, "title bar")])
         ed.move(*wt.REST)
-        ed.wait_for("the tool icons and the opened picture", tool_icon_pixels(ARGS.cur_dat) + cells)
+        ed.wait_for("the tool icons and the opened picture", wt.tool_panel_pixels(wt.ARGS.cur_dat) + cells)
         wt.confirm_exit(ed)
-        failed = False
-    finally:
-        ed.close(failed)
 
     quiet_uninstall()
     # The uninstaller's copy in the temporary folder is deleted at the next restart.
@@ -349,7 +318,7 @@ def test_installing_again_replaces_the_earlier_installation():
     mine = os.path.join(own, "KEEP.icn")
     elsewhere = ELSEWHERE_PARENT + r"\Pictarn"
     os.makedirs(unix(ELSEWHERE_PARENT))  # the user's folder of tools, where the second goes
-    wine(ARGS.setup, "/S", "/DESKTOP")
+    wine(wt.ARGS.setup, "/S", "/DESKTOP")
     # The user's pictures, as the editor keeps them, and a file of theirs in the install
     # folder, which no uninstall takes.
     os.makedirs(own, exist_ok=True)
@@ -360,12 +329,12 @@ def test_installing_again_replaces_the_earlier_installation():
         picture = f.read()
 
     # Over the earlier installation, into the folder it noted.
-    wine(ARGS.setup, "/S")
+    wine(wt.ARGS.setup, "/S")
     if installed_files() != sorted(INSTALLED + ["theirs.icn"]):
         raise wt.Failure(f"installed again over the first: {installed_files()}")
 
     # Into another folder: the earlier one goes from where it was.
-    wine(ARGS.setup, "/S", f"/D={elsewhere}")
+    wine(wt.ARGS.setup, "/S", f"/D={elsewhere}")
     moved = sorted(os.path.relpath(os.path.join(d, n), unix(elsewhere)).replace(os.sep, "/")
                    for d, dirs, names in os.walk(unix(elsewhere)) for n in dirs + names)
     if moved != sorted(INSTALLED):
@@ -406,68 +375,34 @@ def test_installing_again_replaces_the_earlier_installation():
         raise wt.Failure(f"files left behind: {sorted(added)[:20]}")
 
 
-# Where the tool panel draws the six records of cur.dat.
-ICON_ORIGINS = [(550, 143), (575, 142), (546, 172), (575, 170), (547, 200), (575, 198)]
-
-
-def tool_icon_pixels(cur_dat):
-    """Every pixel of the six tool icons as cur.dat's records give them. The stored form is
-    read as the editor reads it: 0x0D 0x0A stands for 0x0A, 0x1A ends the data."""
-    with open(cur_dat, "rb") as f:
-        data = f.read().replace(b"\r\n", b"\n").split(b"\x1a")[0]
-    out = []
-    for k, (x0, y0) in enumerate(ICON_ORIGINS):
-        record = data[512 * k:512 * (k + 1)]
-        if len(record) < 512:
-            raise wt.Failure(f"{cur_dat} holds fewer than six records")
-        for r in range(16):
-            for c in range(16):
-                value = int.from_bytes(record[2 * (16 * r + c):2 * (16 * r + c) + 2], "little")
-                out.append((x0 + c, y0 + r, wt.COLOURS[value & 15], f"tool icon {k + 1} row {r} column {c}"))
-    return out
-
-
 TESTS = [test_install_start_and_uninstall, test_installing_again_replaces_the_earlier_installation]
 
 
-def main():
-    global ARGS
-    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("--setup", required=True)
-    parser.add_argument("--wine-run", required=True)
-    parser.add_argument("--work", required=True)
-    parser.add_argument("--font", required=True)
-    parser.add_argument("--cur-dat", required=True, help="the cur.dat that the installer holds")
-    ARGS = parser.parse_args()
-    ARGS.setup = os.path.abspath(ARGS.setup)
-    ARGS.wine_run = os.path.abspath(ARGS.wine_run)
-    if not os.environ.get("DISPLAY"):
-        print("installer tests: DISPLAY is not set", file=sys.stderr)
-        return 2
-    wt.ARGS = argparse.Namespace(program=None, cur_dat=None, font=ARGS.font, artifacts=os.path.join(ARGS.work, "artifacts"))
-    wt.FONT = wt.load_font(ARGS.font)
+def options(parser):
+    parser.add_argument("--setup", required=True, type=os.path.abspath)
+    parser.add_argument("--wine-run", required=True, type=os.path.abspath)
+    parser.add_argument("--work", required=True, type=os.path.abspath)
+    parser.add_argument("--cur-dat", required=True, type=os.path.abspath, help="the cur.dat that the installer holds")
+
+
+@contextlib.contextmanager
+def session(args, tally):
+    """The prefix that PICTARN_WINEPREFIX names, cleared of what a run cut short left; the
+    test's own files (the registry's exports, what a failure keeps) in --work; one wine
+    server for the whole test."""
     if not os.environ.get("PICTARN_WINEPREFIX"):
-        print("installer tests: PICTARN_WINEPREFIX is not set", file=sys.stderr)
-        return 2
-    # The test's own files (the registry's exports, what a failure keeps) in its folder;
-    # one wine server for the whole test.
-    shutil.rmtree(ARGS.work, ignore_errors=True)
-    os.makedirs(ARGS.work)
+        raise wt.Failure("PICTARN_WINEPREFIX is not set")
+    args.artifacts = args.artifacts or os.path.join(args.work, "artifacts")
+    shutil.rmtree(args.work, ignore_errors=True)
+    os.makedirs(args.work)
     # wine's own services, started with the first program, keep what they inherit open for
     # as long as they run: they get nothing of ours.
     quiet = dict(stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    subprocess.run([ARGS.wine_run, "wineserver", "-p"], check=True, **quiet)
-    passed = failed = 0
+    subprocess.run([args.wine_run, "wineserver", "-p"], check=True, **quiet)
     try:
-        subprocess.run([ARGS.wine_run, "wineboot", "-i"], timeout=300, check=True, **quiet)
+        subprocess.run([args.wine_run, "wineboot", "-i"], timeout=300, check=True, **quiet)
         remove_earlier_run()
-        passed, failed = wt.run_tests(TESTS)
+        yield
     finally:
         remove_users_files()
-        subprocess.run([ARGS.wine_run, "wineserver", "-k"], **quiet)
-    print(f"installer-tests: {passed} passed, {failed} failed")
-    return 0 if failed == 0 and passed > 0 else 1
-
-
-if __name__ == "__main__":
-    sys.exit(main())
+        subprocess.run([args.wine_run, "wineserver", "-k"], **quiet)

@@ -5,18 +5,24 @@ for each case the Linux pictarn-icon writes an .ani (to-ani) and ani_frames.exe
 time in jiffies (GetCursorFrameInfo) and the 32 x 32 pointer's size and hot spot, which
 must be what was asked for.
 
-    wine_ani_test.py --linux build-tests/pictarn-icon --probe ani_frames.exe \\
+    tests/window/run.py wine_ani_test.py --linux build-tests/pictarn-icon --probe ani_frames.exe \\
         --wine scripts/wine-run.sh --samples DIR
 
 Prints a line per case and closes with "wine-ani-tests: N passed, N failed".
 """
 
-import argparse
+import contextlib
 import os
 import shlex
+import shutil
 import subprocess
-import sys
 import tempfile
+
+from harness import path_options
+
+NAME = "wine-ani-tests"
+NEEDS_DISPLAY = False
+WORK = None
 
 # (name, samples used as frames, --ms, --hotspot, other options, jiffies a step)
 CASES = [
@@ -29,38 +35,40 @@ CASES = [
 ]
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("--linux", required=True)
-    parser.add_argument("--probe", required=True)
+def options(parser):
+    path_options(parser, "--linux", "--probe")
     parser.add_argument("--wine", required=True)
-    parser.add_argument("--samples", required=True)
-    args = parser.parse_args()
-    passed = failed = 0
-    with tempfile.TemporaryDirectory(prefix="pictarn-wine-ani-") as work:
-        for name, frames, ms, (hx, hy), options, jiffies in CASES:
-            ani = os.path.join(work, "case.ani")
-            colour = [] if "white" in name else ["--colour"]
-            made = subprocess.run([args.linux, "to-ani", ",".join(os.path.join(args.samples, f + ".icn") for f in frames),
-                                   ani, "--ms", str(ms), "--hotspot", f"{hx},{hy}"] + colour + options,
-                                  capture_output=True, text=True)
-            want = [f"steps {len(frames)}"] + [f"step {i} jiffies {jiffies}" for i in range(len(frames))]
-            want.append(f"size 32 32 hotspot {hx * 2} {hy * 2}")
-            if made.returncode != 0:
-                got = ["pictarn-icon failed: " + made.stderr.strip()]
-            else:
-                run = subprocess.run(shlex.split(args.wine) + [args.probe, "Z:" + ani.replace("/", "\\")],
-                                     capture_output=True, text=True, timeout=120)
-                got = run.stdout.replace("\r\n", "\n").strip().splitlines()
-            if got == want:
-                passed += 1
-                print(f"ok   {name}")
-            else:
-                failed += 1
-                print(f"FAIL {name}: the system reports {got}, not {want}")
-    print(f"wine-ani-tests: {passed} passed, {failed} failed")
-    return 0 if failed == 0 and passed > 0 else 1
+    parser.add_argument("--samples", required=True, type=os.path.abspath)
 
 
-if __name__ == "__main__":
-    sys.exit(main())
+@contextlib.contextmanager
+def session(args, tally):
+    global WORK
+    WORK = tempfile.mkdtemp(prefix="pictarn-wine-ani-")
+    try:
+        yield
+    finally:
+        shutil.rmtree(WORK, ignore_errors=True)
+
+
+def loaded_as_asked(args, name, frames, ms, hot, options, jiffies):
+    """None when the system reports the steps, times, size and hot spot asked for."""
+    hx, hy = hot
+    ani = os.path.join(WORK, "case.ani")
+    colour = [] if "white" in name else ["--colour"]
+    made = subprocess.run([args.linux, "to-ani", ",".join(os.path.join(args.samples, f + ".icn") for f in frames),
+                           ani, "--ms", str(ms), "--hotspot", f"{hx},{hy}"] + colour + options,
+                          capture_output=True, text=True)
+    want = [f"steps {len(frames)}"] + [f"step {i} jiffies {jiffies}" for i in range(len(frames))]
+    want.append(f"size 32 32 hotspot {hx * 2} {hy * 2}")
+    if made.returncode != 0:
+        got = ["pictarn-icon failed: " + made.stderr.strip()]
+    else:
+        run = subprocess.run(shlex.split(args.wine) + [args.probe, "Z:" + ani.replace("/", "\\")],
+                             capture_output=True, text=True, timeout=120)
+        got = run.stdout.replace("\r\n", "\n").strip().splitlines()
+    return None if got == want else f"the system reports {got}, not {want}"
+
+
+def cases(args):
+    return [(c[0], lambda c=c: loaded_as_asked(args, *c)) for c in CASES]

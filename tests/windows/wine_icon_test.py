@@ -5,20 +5,23 @@ input files, and their output files must be equal byte for byte, their exit stat
 equal, and what they print equal once Windows' CRLF line ends are read as LF (a text
 stream on Windows ends its lines so).
 
-    wine_icon_test.py --linux build-tests/pictarn-icon \\
-        --windows "scripts/wine-run.sh build-windows/build/pictarn-icon.exe" --samples DIR
+    tests/window/run.py wine_icon_test.py --linux build-tests/pictarn-icon \\
+        --windows "scripts/wine-run.sh build-windows/build/pictarn-icon.exe" --samples DIR [--jobs N]
 
 Prints a line per case and closes with "wine-icon-tests: N passed, N failed".
 """
 
-import argparse
-import concurrent.futures
 import os
 import shlex
 import shutil
 import subprocess
-import sys
 import tempfile
+
+import harness
+
+NAME = "wine-icon-tests"
+NEEDS_DISPLAY = False
+PARALLEL = True
 
 # (name, arguments, files it writes); IN stands for the sample's file name, in any argument.
 COMMANDS = [
@@ -119,33 +122,16 @@ def compare(args, sample, name, argv, outputs):
             shutil.rmtree(d, ignore_errors=True)
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("--linux", required=True)
+def options(parser):
+    parser.add_argument("--linux", required=True, type=os.path.abspath)
     parser.add_argument("--windows", required=True)
     parser.add_argument("--samples", required=True)
-    parser.add_argument("--jobs", type=int, default=os.cpu_count() or 2)
-    args = parser.parse_args()
-    args.linux = os.path.abspath(args.linux)
+
+
+def cases(args):
     samples = sorted(os.path.join(args.samples, f) for f in os.listdir(args.samples) if f.endswith(".icn"))
     if not samples:
-        print(f"wine icon tests: no samples in {args.samples}", file=sys.stderr)
-        return 2
+        raise harness.Failure(f"no samples in {args.samples}")
     cases = [(f"{os.path.basename(s)}: {n}", s, n, a, o) for s in samples for n, a, o in COMMANDS]
     cases += [(f"error: {n}", samples[0], n, a, o) for n, a, o in ERRORS]
-    passed = failed = 0
-    with concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:
-        results = pool.map(lambda c: (c[0], compare(args, *c[1:])), cases)
-        for title, problem in results:
-            if problem is None:
-                passed += 1
-                print(f"ok   {title}")
-            else:
-                failed += 1
-                print(f"FAIL {title}: {problem}")
-    print(f"wine-icon-tests: {passed} passed, {failed} failed")
-    return 0 if failed == 0 and passed > 0 else 1
-
-
-if __name__ == "__main__":
-    sys.exit(main())
+    return [(c[0], lambda c=c: compare(args, *c[1:])) for c in cases]

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """pictarn.exe under wine in a real X window, as tests/window/window_test.py drives the
-Linux program: the start-up screen read back at the editor's 640 x 480 pixels equals the
+Linux program (with the helpers of tests/window/harness.py): the start-up screen read back at the editor's 640 x 480 pixels equals the
 Linux window's, pixel for pixel, whatever the two windows' scales, and is sharp (each of
 its pixels a whole block of the window's) with Windows set to 96, 144 and 192 dots per
 inch; a failed save's reason lands in the log of standard error; and the window tests
@@ -8,24 +8,25 @@ run on pictarn.exe unchanged: cells painted, a colour picked, a picture saved an
 checked, Apply with its beep, the close box and [Y] ending it with status 0; the tone of a
 missing cur.dat and a window resized to another scale; one beep for each click on Apply.
 
-    DISPLAY=:N wine_window_test.py --linux-program build-tests/pictarn \\
+    DISPLAY=:N tests/window/run.py wine_window_test.py --linux-program build-tests/pictarn \\
         --windows-program build-windows/build/pictarn.exe --wine-run scripts/wine-run.sh \\
-        --cur-dat cur.dat --font data/font8x8.txt --artifacts DIR
+        --cur-dat cur.dat [--artifacts DIR]
 
 Prints a line per test and closes with "wine-window-tests: N passed, N failed".
 """
 
-import argparse
+import contextlib
 import os
 import shutil
 import stat
 import subprocess
-import sys
 import tempfile
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "window"))
-import window_test as wt  # noqa: E402
+import harness as wt
+import window_test
+
+NAME = "wine-window-tests"
 
 
 def use(program):
@@ -59,8 +60,8 @@ def startup_pixels(ed):
 def set_dpi(dpi):
     """Windows' setting of dots per inch, in the prefix's registry, for programs started
     from now on."""
-    subprocess.run([ARGS.wine_run, "reg", "add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels", "/t", "REG_DWORD",
-                    "/d", str(dpi), "/f"], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+    subprocess.run([wt.ARGS.wine_run, "reg", "add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels", "/t",
+                    "REG_DWORD", "/d", str(dpi), "/f"], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                    stderr=subprocess.DEVNULL, check=True, timeout=60)
 
 
@@ -71,28 +72,23 @@ def as_shot(pixels):
 
 def test_the_start_up_screen_equals_the_linux_windows():
     screens = {}
-    runs = [("linux", ARGS.linux_program, None)] + [(f"windows at {dpi} dpi", WINE_PROGRAM, dpi) for dpi in DPIS]
+    runs = [("linux", wt.ARGS.linux_program, None)] + [(f"windows at {dpi} dpi", WINE_PROGRAM, dpi) for dpi in DPIS]
     try:
         for system, program, dpi in runs:
             use(program)
             if dpi:
                 set_dpi(dpi)
-            ed = wt.Editor(f"startup-{system.replace(' ', '-')}")
-            failed = True
-            try:
+            with wt.Editor(f"startup-{system.replace(' ', '-')}") as ed:
                 screens[system], shot = startup_pixels(ed)
-                if ARGS.artifacts:
-                    os.makedirs(ARGS.artifacts, exist_ok=True)
-                    shot.save(os.path.join(ARGS.artifacts, f"startup-{system.replace(' ', '-')}.ppm"))
+                if wt.ARGS.artifacts:
+                    os.makedirs(wt.ARGS.artifacts, exist_ok=True)
+                    shot.save(os.path.join(wt.ARGS.artifacts, f"startup-{system.replace(' ', '-')}.ppm"))
                 screens[system + " scale"] = ed.scale
                 # Every pixel of the window: the picture in whole blocks, black around it.
                 problem = wt.blocks_problem(shot, as_shot(screens["linux"]))
                 if problem:
                     raise wt.Failure(f"{system}, scale {ed.scale}: {problem}")
                 wt.confirm_exit(ed)
-                failed = False
-            finally:
-                ed.close(failed)
     finally:
         set_dpi(96)
     for system, _, _ in runs[1:]:
@@ -120,17 +116,11 @@ def test_a_failed_saves_reason_is_in_the_log():
     with open(log, "wb") as f:
         f.write(b"".join(b"earlier line %d\r\n" % i for i in range(1, 1001)))
     use(WINE_PROGRAM)
-    ed = wt.Editor("log")
-    failed = True
     reason = "failsave.icn: Is a directory"
-    try:
+    with wt.Editor("log") as ed:
         os.mkdir(os.path.join(ed.dir, "failsave.icn"))
         ed.wait_for("the title bar", [(300, 3, wt.CYAN, "title bar")])
-        ed.click(553, 178)
-        ed.wait_for("the Save dialog", wt.box_pixels("Save!"))
-        ed.type("failsave")
-        ed.key("Return")
-        ed.wait_for("the buttons after Enter", wt.text_pixels("[OK]  [CANCEL]", 247, 260, wt.WHITE, wt.BLACK, "buttons"))
+        wt.name_in_save_dialog(ed, "failsave")
         ed.click(255, 262)
 
         def logged():
@@ -152,24 +142,21 @@ def test_a_failed_saves_reason_is_in_the_log():
         if len(lines) != 300 or heading is None or lines[heading - 1] != "earlier line 1000" \
                 or lines[0] != f"earlier line {1001 - heading}" or reason not in lines[heading + 1:]:
             raise wt.Failure(f"the log holds {len(lines)} lines: {lines[:2]} ... {lines[-4:]}")
-        failed = False
-    finally:
-        ed.close(failed)
 
 
 def test_a_session_drawn_saved_applied_and_closed():
     use(WINE_PROGRAM)
-    wt.test_a_session_drawn_saved_applied_and_closed()
+    window_test.test_a_session_drawn_saved_applied_and_closed()
 
 
 def test_a_continuous_tone_sounds_until_the_next_beep():
     use(WINE_PROGRAM)
-    wt.test_a_continuous_tone_sounds_until_the_next_beep()
+    window_test.test_a_continuous_tone_sounds_until_the_next_beep()
 
 
 def test_each_click_on_apply_applies_once():
     use(WINE_PROGRAM)
-    wt.test_each_click_on_apply_applies_once()
+    window_test.test_each_click_on_apply_applies_once()
 
 
 # The window tests of the Linux program, each run on pictarn.exe, after the comparison.
@@ -177,42 +164,25 @@ TESTS = [test_the_start_up_screen_equals_the_linux_windows, test_a_failed_saves_
          test_a_session_drawn_saved_applied_and_closed, test_a_continuous_tone_sounds_until_the_next_beep,
          test_each_click_on_apply_applies_once]
 DPIS = (96, 144, 192)
-ARGS = None
 WINE_PROGRAM = None
 
 
-def main():
-    global ARGS, WINE_PROGRAM
-    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("--linux-program", required=True)
-    parser.add_argument("--windows-program", required=True)
-    parser.add_argument("--wine-run", required=True)
-    parser.add_argument("--cur-dat", required=True)
-    parser.add_argument("--font", required=True)
-    parser.add_argument("--artifacts", default="")
-    parser.add_argument("tests", nargs="*")
-    ARGS = parser.parse_args()
-    if not os.environ.get("DISPLAY"):
-        print("wine window tests: DISPLAY is not set", file=sys.stderr)
-        return 2
-    # The window tests start a program without arguments and find its window by its
-    # process: a script that becomes wine running pictarn.exe (exec keeps the process).
+def options(parser):
+    wt.path_options(parser, "--linux-program", "--windows-program", "--wine-run", "--cur-dat")
+
+
+@contextlib.contextmanager
+def session(args, tally):
+    """The window tests start a program without arguments and find its window by its
+    process: a script that becomes wine running pictarn.exe (exec keeps the process)."""
+    global WINE_PROGRAM
     scratch = tempfile.mkdtemp(prefix="pictarn-wine-window-")
+    WINE_PROGRAM = os.path.join(scratch, "pictarn-under-wine")
+    with open(WINE_PROGRAM, "w") as f:
+        f.write(f'#!/bin/sh\nexec "{args.wine_run}" "{args.windows_program}" "$@"\n')
+    os.chmod(WINE_PROGRAM, os.stat(WINE_PROGRAM).st_mode | stat.S_IXUSR)
+    args.program = WINE_PROGRAM
     try:
-        WINE_PROGRAM = os.path.join(scratch, "pictarn-under-wine")
-        with open(WINE_PROGRAM, "w") as f:
-            f.write(f'#!/bin/sh\nexec "{os.path.abspath(ARGS.wine_run)}" "{os.path.abspath(ARGS.windows_program)}" "$@"\n')
-        os.chmod(WINE_PROGRAM, os.stat(WINE_PROGRAM).st_mode | stat.S_IXUSR)
-        wt.ARGS = argparse.Namespace(program=None, cur_dat=os.path.abspath(ARGS.cur_dat), font=ARGS.font,
-                                     artifacts=ARGS.artifacts)
-        wt.FONT = wt.load_font(ARGS.font)
-        ARGS.linux_program = os.path.abspath(ARGS.linux_program)
-        passed, failed = wt.run_tests([t for t in TESTS if not ARGS.tests or t.__name__ in ARGS.tests])
+        yield
     finally:
         shutil.rmtree(scratch, ignore_errors=True)
-    print(f"wine-window-tests: {passed} passed, {failed} failed")
-    return 0 if failed == 0 and passed > 0 else 1
-
-
-if __name__ == "__main__":
-    sys.exit(main())

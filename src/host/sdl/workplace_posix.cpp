@@ -85,9 +85,9 @@ namespace os {
 const char kSeparators[] = "/";
 
 const char kUserFolderHelp[] =
-    "                    pictures folder (XDG_PICTURES_DIR of the XDG user directories)\n"
-    "                    or in your home folder when none is named. That folder is made\n"
-    "                    on first use and given the sample pointers.\n";
+    "                    pictures folder (XDG_PICTURES_DIR of the XDG user directories),\n"
+    "                    or Pictarn in your home folder (~/Pictarn) when none is named.\n"
+    "                    That folder is made on first use and given the sample pointers.\n";
 
 int change_dir(const std::string& folder) { return ::chdir(folder.c_str()); }
 
