@@ -131,7 +131,7 @@ def test_started_elsewhere_it_works_in_the_users_folder():
         # The cells under the Save dialog's [OK] and the Open dialog's [OK] are among them,
         # so that a press still held there when the dialog closes paints nothing new.
         for r, c in ((2, 3), (8, 4), (7, 10), (12, 12)):
-            ed.click(170 + 20 * c, 100 + 20 * r)
+            ed.click(*harness.layout.cell_middle(r, c))
             drawing[r][c] = 15
         ed.move(*REST)
         ed.wait_for("the drawing", grid_pixels(drawing, 3))

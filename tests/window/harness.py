@@ -27,6 +27,8 @@ import sys
 import tempfile
 import time
 
+import screen_layout as layout
+
 WIDTH, HEIGHT = 640, 480
 
 # The 16 colours as the window shows them (6-bit palette levels widened to 8 bits).
@@ -215,14 +217,14 @@ def status_pixels(text):
 
 def cell_pixels(row, col, colour, every=1):
     """The inside of a grid cell in one colour, and its four red sides."""
-    x0, y0 = 160 + 20 * col, 90 + 20 * row
+    x0, y0, pitch = layout.grid_line_x(col), layout.grid_line_y(row), layout.grid_cell
     out = [(x, y, colour, f"cell {row},{col}")
-           for y in range(y0 + 1, y0 + 20, every) for x in range(x0 + 1, x0 + 20, every)]
-    for k in range(1, 20, 3):
+           for y in range(y0 + 1, y0 + pitch, every) for x in range(x0 + 1, x0 + pitch, every)]
+    for k in range(1, pitch, 3):
         out += [(x0 + k, y0, RED, f"top line of cell {row},{col}"),
-                (x0 + k, y0 + 20, RED, f"bottom line of cell {row},{col}"),
+                (x0 + k, y0 + pitch, RED, f"bottom line of cell {row},{col}"),
                 (x0, y0 + k, RED, f"left line of cell {row},{col}"),
-                (x0 + 20, y0 + k, RED, f"right line of cell {row},{col}")]
+                (x0 + pitch, y0 + k, RED, f"right line of cell {row},{col}")]
     return out
 
 
@@ -281,7 +283,7 @@ def records(data, count):
 
 
 # Where the tool panel draws the six records of "cur.dat", in record order.
-TOOL_ORIGINS = [(550, 143), (575, 142), (546, 172), (575, 170), (547, 200), (575, 198)]
+TOOL_ORIGINS = [tuple(p) for p in layout.tool_icons]
 
 
 def tool_panel_pixels(cur_dat):

@@ -14,6 +14,8 @@ import os
 import signal
 import time
 
+import screen_layout as layout
+
 from harness import (BLACK, COLOURS, CYAN, DARK_GREY, HEIGHT, LIGHT_GREEN, PICKER, RED, REST, WHITE, WIDTH, YELLOW,
                      Editor, Failure, Shot, ask_to_close, blocks_problem, box_pixels, cell_pixels, check_rate, check_tone,
                      confirm_exit, confirmation_pixels, drawing_pixels, ended_well, expect_signal_end, half_waves,
@@ -47,18 +49,24 @@ def test_a_session_drawn_saved_applied_and_closed():
         startup += [(x, 0, YELLOW, "title bar outline") for x in range(0, 640, 16)]
         startup += [(x, 20, YELLOW, "title bar outline") for x in range(0, 640, 16)]
         startup += [(0, 10, YELLOW, "title bar outline"), (639, 10, YELLOW, "title bar outline")]
-        for k in range(17):
-            for j in range(16):
-                startup += [(170 + 20 * j, 90 + 20 * k, RED, f"grid line y {90 + 20 * k}"),
-                            (160 + 20 * k, 100 + 20 * j, RED, f"grid line x {160 + 20 * k}")]
-        for r in range(16):
-            for c in range(16):
-                startup += [(170 + 20 * c, 100 + 20 * r, BLACK, f"cell {r},{c}"),
-                            (161 + 20 * c, 91 + 20 * r, BLACK, f"cell {r},{c}"),
-                            (179 + 20 * c, 109 + 20 * r, BLACK, f"cell {r},{c}")]
-        startup += [(x, y, WHITE, "colour swatch") for x in range(551, 587, 5) for y in range(230, 260, 5)]
-        startup += [(550, 245, YELLOW, "swatch outline"), (587, 245, YELLOW, "swatch outline"),
-                    (570, 229, YELLOW, "swatch outline"), (570, 260, YELLOW, "swatch outline")]
+        line_x, line_y, cells = layout.grid_line_x, layout.grid_line_y, layout.grid_cells
+        for k in range(cells + 1):
+            for j in range(cells):
+                mid = layout.cell_middle(j, j)
+                startup += [(mid.x, line_y(k), RED, f"grid line y {line_y(k)}"),
+                            (line_x(k), mid.y, RED, f"grid line x {line_x(k)}")]
+        for r in range(cells):
+            for c in range(cells):
+                mid = layout.cell_middle(r, c)
+                startup += [(mid.x, mid.y, BLACK, f"cell {r},{c}"),
+                            (line_x(c) + 1, line_y(r) + 1, BLACK, f"cell {r},{c}"),
+                            (line_x(c + 1) - 1, line_y(r + 1) - 1, BLACK, f"cell {r},{c}")]
+        sw = layout.swatch
+        startup += [(x, y, WHITE, "colour swatch")
+                    for x in range(sw.left + 1, sw.right, 5) for y in range(sw.top + 1, sw.bottom, 5)]
+        middle = ((sw.left + sw.right) // 2, (sw.top + sw.bottom) // 2)
+        startup += [(sw.left, middle[1], YELLOW, "swatch outline"), (sw.right, middle[1], YELLOW, "swatch outline"),
+                    (middle[0], sw.top, YELLOW, "swatch outline"), (middle[0], sw.bottom, YELLOW, "swatch outline")]
         # Sharp: each of the picture's pixels a whole block of one of its colours.
         ed.wait_for("the start-up screen", startup, extra=lambda: blocks_problem(ed.last))
 
@@ -231,7 +239,7 @@ def test_each_click_on_apply_applies_once():
             ed.click(580, 148)
             ed.wait_for(f"Apply's message, click {k + 1}", status_pixels("Press Any Key to Continue"))
             ed.key("space")
-            ed.click(170 + 20 * k, 100)  # row 0, column k
+            ed.click(*layout.cell_middle(0, k))  # row 0, column k
             ed.move(*REST)
             ed.wait_for(f"cell 0,{k} painted after Apply's key, click {k + 1} (is Apply waiting for a key again?)",
                         cell_pixels(0, k, WHITE, 3) + status_pixels(f"0,{k}"), timeout=5)

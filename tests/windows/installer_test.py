@@ -238,7 +238,7 @@ def test_install_start_and_uninstall():
     for r in range(16):
         for c in range(16):
             value = int.from_bytes(picture[2 * (16 * r + c):2 * (16 * r + c) + 2], "little") & 15
-            cells.append((170 + 20 * c, 100 + 20 * r, wt.COLOURS[value], f"grid cell {r},{c}"))
+            cells.append((*wt.layout.cell_middle(r, c), wt.COLOURS[value], f"grid cell {r},{c}"))
     with StartedEditor("document", "C:\\users\\" + user + "\\Documents\\mine.icn") as ed:
         ed.wait_for("the title bar", [(300, 3, wt.CYAN, "title bar")])
         ed.move(*wt.REST)
