@@ -91,8 +91,8 @@ std::string layered(const Screen& s, const Mask& current, int top, const Mask& e
     for (size_t i = 0; i < s.px.size(); ++i) {
         const int want = current[i] ? top : earlier[i] ? 1 : 0;
         if (s.px[i] != want)
-            return "(" + std::to_string(i % 640) + "," + std::to_string(i / 640) + "): " + std::to_string(s.px[i]) +
-                   ", not " + std::to_string(want);
+            return std::string("(") + std::to_string(i % 640) + "," + std::to_string(i / 640) +
+                   "): " + std::to_string(s.px[i]) + ", not " + std::to_string(want);
     }
     return {};
 }
@@ -224,12 +224,12 @@ TEST_F(AboutScreen, EachLineTakesSixteenStepsOf200msAndFifteenOf300ms) {
     for (int i = 0; i < 16; ++i) ramp.insert(ramp_red(i) << 16);
     for (size_t n = 0; n < samples.size(); ++n) {
         SCOPED_TRACE("at " + std::to_string(samples[n].at) + " ms, colour " + std::to_string(samples[n].colour));
-        const Screen dump = screen("s" + std::to_string(n) + ".bin");
+        const Screen dump = screen(std::string("s") + std::to_string(n) + ".bin");
         EXPECT_EQ(layered(dump, first, samples[n].colour, none), "");
         if (!shots.count(samples[n].colour)) continue;
         // As seen: the text in the ramp's red for its entry, every colour on the screen,
         // the pointer's too, on the ramp.
-        const Shot shot = this->shot("s" + std::to_string(n) + ".ppm");
+        const Shot shot = this->shot(std::string("s") + std::to_string(n) + ".ppm");
         EXPECT_EQ(shot.at(glyph_pixel % 640, glyph_pixel / 640), ramp_red(samples[n].colour) << 16);
         bool on_ramp = true;
         for (int y = 0; y < 480 && on_ramp; ++y)

@@ -246,7 +246,7 @@ TEST_F(BadInput, ACrowdedDirectoryListsTheFirstTwentyFiveValidNamesSorted) {
             else
                 EXPECT_EQ(s.count(208, y, 318, y + 7, 15), 0);
             // A click previews the row's file; past the 25th name it changes nothing.
-            const Screen clicked = screen("p" + std::to_string(page) + "r" + std::to_string(row) + ".bin");
+            const Screen clicked = screen(std::string("p") + std::to_string(page) + "r" + std::to_string(row) + ".bin");
             EXPECT_EQ(number_shown(clicked), numbers[std::min(i, names.size() - 1)]);
         }
     }

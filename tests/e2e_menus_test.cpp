@@ -88,8 +88,8 @@ std::string same_outside(const Screen& a, const Screen& b, int left, int top, in
         for (int xx = 0; xx < 640; ++xx) {
             if (xx >= left && xx <= right && yy >= top && yy <= bottom) continue;
             if (a.at(xx, yy) != b.at(xx, yy))
-                return "(" + std::to_string(xx) + "," + std::to_string(yy) + "): " + std::to_string(a.at(xx, yy)) +
-                       " against " + std::to_string(b.at(xx, yy));
+                return std::string("(") + std::to_string(xx) + "," + std::to_string(yy) +
+                       "): " + std::to_string(a.at(xx, yy)) + " against " + std::to_string(b.at(xx, yy));
         }
     return {};
 }

@@ -183,7 +183,7 @@ TEST_F(OpenDialog, EightNamesTheEighthAloneOnTheSecondPage) {
 
 TEST_F(OpenDialog, ThirtyFilesListTheFirstTwentyFive) {
     std::vector<std::string> names;
-    for (int k = 0; k < 30; ++k) names.push_back("f" + std::string(k < 10 ? "0" : "") + std::to_string(k) + ".icn");
+    for (int k = 0; k < 30; ++k) names.push_back(std::string(k < 10 ? "f0" : "f") + std::to_string(k) + ".icn");
     icons(names);
     const Outcome r = run(kOpenTool + kDown + "indices d7.bin\n" + kDown + "indices d14.bin\n" + kDown +
                           "indices d21.bin\n" + kDown + "indices d21b.bin\n" + row(3) + "indices chosen.bin\n" +
@@ -248,7 +248,7 @@ TEST_F(OpenDialog, TheListsEdgesDecideWhichRowAPressSelects) {
     ASSERT_EQ(r.status, 0) << r.err;
     for (size_t k = 0; k < std::size(cases); ++k) {
         SCOPED_TRACE(std::to_string(cases[k].x) + "," + std::to_string(cases[k].y));
-        expect_title(screen("c" + std::to_string(k) + ".bin"), cases[k].title);
+        expect_title(screen(std::string("c") + std::to_string(k) + ".bin"), cases[k].title);
     }
 }
 

@@ -189,7 +189,7 @@ std::string random_name(Rng& g, const KeyChoice& keys) {
 
 std::string key_line(const std::vector<int>& codes) {
     std::string s = "key";
-    for (int c : codes) s += " " + std::to_string(c);
+    for (int c : codes) s.append(" ").append(std::to_string(c));
     return s + "\n";
 }
 

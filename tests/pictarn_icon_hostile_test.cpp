@@ -111,6 +111,17 @@ Bytes xcursor_claiming(uint32_t w, uint32_t h) {
     return b;
 }
 
+// `entries` table entries all pointing at one opaque Xcursor image of side x side.
+Bytes xcursor_sharing(uint32_t entries, uint32_t side) {
+    Bytes b = xcursor_header(entries);
+    const uint32_t at = 16 + 12 * entries;
+    for (uint32_t i = 0; i < entries; ++i)
+        for (const uint32_t v : {0xfffd0002u, 32u, at}) put32(b, v);
+    for (const uint32_t v : {36u, 0xfffd0002u, 32u, 1u, side, side, 0u, 0u, 50u}) put32(b, v);
+    b.resize(b.size() + 4 * size_t{side} * side, 0xFF);
+    return b;
+}
+
 // ---- theme zips ----------------------------------------------------------------------------
 
 constexpr size_t kMiB = 1 << 20;
@@ -298,6 +309,8 @@ TEST_F(PointerFilesFromOutside, EndCleanlyInLittleTimeAndMemory) {
          "past the end"},
         {"Xcursor hot spot outside its image", "from-xcursor", with32(kXcursor, xc_chunk + 24, 1000),
          "hot spot of image 1 lies outside it"},
+        {"Xcursor of 1024 entries sharing one 512 x 512 image", "from-xcursor", xcursor_sharing(1024, 512),
+         "image 2 overlaps others"},
         {"Xcursor chunk unlike its entry", "from-xcursor", with32(kXcursor, xc_chunk + 8, 77),
          "does not match its table entry"},
         {"no pointer file at all", "from-cur", Bytes(100, 'x'), "not a Windows cursor file"},

@@ -4,7 +4,9 @@
 // that is neither 0 nor 255, lines one pixel wide).
 #include "pictarn_icon_fixture.h"
 #include "pointers/le_bytes.h"
+#include "pointers/animation.h"
 #include "pointers/readers.h"
+#include "pointers/xcursor_read.h"
 
 namespace icon_test {
 namespace {
@@ -207,6 +209,94 @@ TEST(PointerReaders, ThirtyTwoBitPagesWithAlpha) {
     }
     const Picture q = imported(x, hx, hy);
     EXPECT_EQ(std::memcmp(p.cells, q.cells, sizeof p.cells), 0);
+}
+
+// An Xcursor file of square opaque images (nominal size, side, hot spot) laid out in
+// order after a table of `entries`: each of a type, a nominal size and the image it
+// points at.
+struct XImage {
+    uint32_t nominal, side, hot;
+};
+struct XEntry {
+    uint32_t type, nominal;
+    size_t image;
+};
+constexpr uint32_t kXImage = 0xfffd0002;
+
+Bytes xcursor_file(const std::vector<XImage>& images, const std::vector<XEntry>& entries) {
+    using pictarn_icon::put32;
+    std::vector<uint32_t> at{static_cast<uint32_t>(16 + 12 * entries.size())};
+    for (const XImage& i : images) at.push_back(at.back() + 36 + 4 * i.side * i.side);
+    Bytes b;
+    for (const uint32_t v : {0x72756358u, 16u, 0x10000u, static_cast<uint32_t>(entries.size())}) put32(b, v);
+    for (const XEntry& e : entries)
+        for (const uint32_t v : {e.type, e.nominal, at[std::min(e.image, images.size())]}) put32(b, v);
+    for (const XImage& i : images) {
+        for (const uint32_t v : {36u, kXImage, i.nominal, 1u, i.side, i.side, i.hot, i.hot, 50u}) put32(b, v);
+        for (uint32_t p = 0; p < i.side * i.side; ++p) put32(b, 0xFF000000u);
+    }
+    return b;
+}
+
+TEST(PointerReaders, EachXcursorReaderPicksItsNominalSize) {
+    // Bringing in takes the page that divides best into cells; the preview the size
+    // nearest the one wanted, the smaller on a tie. Both play that size's frames in order.
+    std::vector<pictarn_icon::PointerFrame> frames(3);
+    for (size_t k = 0; k < frames.size(); ++k) {
+        frames[k].picture[k][k] = 12;
+        frames[k].ms = 100 * static_cast<int>(k + 1);
+    }
+    const Bytes file = pictarn_icon::build_xcursor_frames(frames, 1, 1, true, {24, 32, 48});
+    pictarn_icon::ImportedPointer p;
+    std::string error;
+    ASSERT_TRUE(pictarn_icon::import_xcursor(file.data(), file.size(), p, error)) << error;
+    EXPECT_EQ(p.page_width, 32);
+    ASSERT_EQ(p.frames.size(), 3u);
+    for (size_t k = 0; k < 3; ++k) {
+        EXPECT_EQ(p.frames[k].picture[k][k], 12) << k;
+        EXPECT_EQ(p.frames[k].ms, 100 * static_cast<int>(k + 1)) << k;
+    }
+    for (const auto& [wanted, side] : std::vector<std::pair<int, int>>{{8, 24}, {28, 24}, {40, 32}, {41, 48}, {96, 48}}) {
+        std::vector<pictarn_icon::XcursorFrame> read;
+        ASSERT_TRUE(pictarn_icon::read_xcursor(file, wanted, read, error)) << error;
+        ASSERT_EQ(read.size(), 3u) << wanted;
+        for (size_t k = 0; k < 3; ++k) {
+            EXPECT_EQ(read[k].width, side) << wanted;
+            EXPECT_EQ(read[k].delay, 100 * static_cast<int>(k + 1)) << wanted;
+        }
+    }
+}
+
+TEST(PointerReaders, BothXcursorReadersRefuseWhatTheirParserFindsWrong) {
+    struct Case {
+        const char* name;
+        Bytes file;
+        const char* imported;  // what bringing it in says
+        const char* previewed;
+    };
+    const std::vector<Case> cases = {
+        {"two entries sharing one image", xcursor_file({{32, 32, 0}}, {{kXImage, 32, 0}, {kXImage, 32, 0}}),
+         "image 2 overlaps others", "a damaged Xcursor file (images overlap)"},
+        {"an image of another size than its entry", xcursor_file({{32, 32, 0}}, {{kXImage, 24, 0}}),
+         "image 1 does not match its table entry", "a damaged Xcursor file (an image's header)"},
+        {"a broken image of a size not picked", xcursor_file({{32, 32, 0}, {24, 24, 30}}, {{kXImage, 32, 0}, {kXImage, 24, 1}}),
+         "the hot spot of image 2 lies outside it", "a damaged Xcursor file (an image's size)"},
+        {"an entry past the end", xcursor_file({{32, 32, 0}}, {{1, 0, 9}, {kXImage, 32, 9}}),
+         "image 2 lies past the end of the file (at byte 4172 of 4172)", "a damaged Xcursor file (an image's header)"},
+        {"4097 entries", xcursor_file({}, std::vector<XEntry>(4097, {1, 0, 0})),
+         "its table of 4097 entries is more than the 4096 read", "a damaged Xcursor file (its table of contents)"},
+        {"comments only", xcursor_file({}, {{1, 0, 0}}), "it holds no images", "an Xcursor file without an image"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        pictarn_icon::ImportedPointer p;
+        std::vector<pictarn_icon::XcursorFrame> frames;
+        std::string imported, previewed;
+        EXPECT_FALSE(pictarn_icon::import_xcursor(c.file.data(), c.file.size(), p, imported));
+        EXPECT_FALSE(pictarn_icon::read_xcursor(c.file, 32, frames, previewed));
+        EXPECT_NE(imported.find(c.imported), std::string::npos) << imported;
+        EXPECT_EQ(previewed, c.previewed);
+    }
 }
 
 TEST(PointerReaders, ThePageThatDividesBestIntoCells) {

@@ -24,7 +24,7 @@ protected:
     }
     // Drawings f0.icn .. f(n-1).icn beside the theme files.
     void write_frames(int n) {
-        for (int k = 0; k < n; ++k) write_icn("f" + std::to_string(k) + ".icn", frame_picture(k));
+        for (int k = 0; k < n; ++k) write_icn(std::string("f") + std::to_string(k) + ".icn", frame_picture(k));
     }
 };
 

@@ -167,6 +167,15 @@ std::optional<int> coordinate(const std::string& w) {
     return static_cast<int>(*v);
 }
 
+// A point "x,y"; none where `w` is not one.
+std::optional<std::pair<int, int>> point(const std::string& w) {
+    const std::size_t comma = w.find(',');
+    if (comma == std::string::npos) return std::nullopt;
+    const std::optional<int> x = coordinate(w.substr(0, comma)), y = coordinate(w.substr(comma + 1));
+    if (!x || !y) return std::nullopt;
+    return std::pair{*x, *y};
+}
+
 Stroked parse_stroked(const std::string& file) {
     const std::vector<std::string> lines = read_lines(file);
     Stroked font;
@@ -206,13 +215,9 @@ Stroked parse_stroked(const std::string& file) {
         if (code < 0) fail(file, n, "a polyline outside a glyph (expected 'glyph C ADVANCE')");
         std::vector<std::pair<int, int>> points;
         for (const std::string& p : w) {
-            const std::size_t comma = p.find(',');
-            const std::optional<int> x =
-                comma == std::string::npos ? std::nullopt : coordinate(p.substr(0, comma));
-            const std::optional<int> y =
-                comma == std::string::npos ? std::nullopt : coordinate(p.substr(comma + 1));
-            if (!x || !y) fail(file, n, "'" + p + "' is not a point x,y with -128..127 coordinates");
-            points.emplace_back(*x, *y);
+            const std::optional<std::pair<int, int>> xy = point(p);
+            if (!xy) fail(file, n, "'" + p + "' is not a point x,y with -128..127 coordinates");
+            points.push_back(*xy);
         }
         // One segment per pair of consecutive points; a lone point is a dot.
         if (points.size() == 1)

@@ -9,6 +9,7 @@
 
 #include "pointers/le_bytes.h"
 #include "pointers/readers.h"
+#include "pointers/xcursor_read.h"
 
 namespace pictarn_icon {
 
@@ -378,80 +379,63 @@ bool import_ani(const uint8_t* data, size_t size, ImportedPointer& pointer, std:
     return true;
 }
 
+namespace {
+
+std::string xcursor_problem(const XcursorProblem& p, size_t size) {
+    const unsigned long long n = p.entry + 1;
+    switch (p.fault) {
+        case XcursorFault::too_large:
+            return say("its %llu bytes are more than the %llu MiB an X11 cursor file may have", p.value,
+                       kMaxXcursorFileBytes >> 20);
+        case XcursorFault::not_xcursor:
+            return "not an X11 cursor file";
+        case XcursorFault::header_outside:
+            return say("its header of %llu bytes does not fit in the file's %llu bytes", p.value, size);
+        case XcursorFault::table_outside:
+            return say("its table of %llu entries does not fit in the file's %llu bytes", p.value, size);
+        case XcursorFault::table_too_long:
+            return say("its table of %llu entries is more than the %llu read", p.value, kMaxXcursorImages);
+        case XcursorFault::image_outside:
+            return say("image %llu lies past the end of the file (at byte %llu of %llu)", n, p.value, size);
+        case XcursorFault::image_unlike_entry:
+            return say("image %llu does not match its table entry", n);
+        case XcursorFault::image_side:
+            return say("image %llu is %llu x %llu pixels, not 1 to 1024 a side", n, p.value, p.value2);
+        case XcursorFault::hot_spot_outside:
+            return say("the hot spot of image %llu lies outside it", n);
+        case XcursorFault::pixels_outside:
+            return say("the pixels of image %llu run past the end of the file", n);
+        case XcursorFault::images_overlap:
+            break;
+    }
+    return say("image %llu overlaps others: the images hold more pixels than the file's %llu bytes", n, size);
+}
+
+}  // namespace
+
 bool import_xcursor(const uint8_t* data, size_t size, ImportedPointer& pointer, std::string& error) {
-    constexpr uint32_t kImageType = 0xfffd0002;
-    constexpr size_t kChunkHeader = 36;
-    if (size < 16 || std::memcmp(data, "Xcur", 4) != 0) {
-        error = "not an X11 cursor file";
+    std::vector<XcursorImage> images;
+    XcursorProblem problem;
+    if (!parse_xcursor(data, size, images, problem)) {
+        error = xcursor_problem(problem, size);
         return false;
-    }
-    const size_t header = get32(data + 4);
-    const size_t entries = get32(data + 12);
-    if (header < 16 || header > size) {
-        error = say("its header of %llu bytes does not fit in the file's %llu bytes", header, size);
-        return false;
-    }
-    if (entries > (size - header) / 12) {
-        error = say("its table of %llu entries does not fit in the file's %llu bytes", entries, size);
-        return false;
-    }
-    struct Chunk {
-        uint32_t nominal;
-        int width, height, hot_x, hot_y;
-        uint32_t delay;
-        size_t pixels;
-    };
-    std::vector<Chunk> chunks;
-    for (size_t i = 0; i < entries; ++i) {
-        const uint8_t* e = data + header + 12 * i;
-        if (get32(e) != kImageType) continue;  // comments and the like
-        const size_t at = get32(e + 8);
-        const unsigned long long n = i + 1;
-        if (at > size || size - at < kChunkHeader) {
-            error = say("image %llu lies past the end of the file (at byte %llu of %llu)", n, at, size);
-            return false;
-        }
-        const uint8_t* c = data + at;
-        const size_t chunk_header = get32(c);
-        if (chunk_header < kChunkHeader || chunk_header > size - at || get32(c + 4) != kImageType ||
-            get32(c + 8) != get32(e + 4)) {
-            error = say("image %llu does not match its table entry", n);
-            return false;
-        }
-        const uint32_t w = get32(c + 16), h = get32(c + 20), hx = get32(c + 24), hy = get32(c + 28);
-        if (w < 1 || h < 1 || w > static_cast<uint32_t>(kMaxReadSide) || h > static_cast<uint32_t>(kMaxReadSide)) {
-            error = say("image %llu is %llu x %llu pixels, not 1 to 1024 a side", n, w, h);
-            return false;
-        }
-        if (hx > w || hy > h) {
-            error = say("the hot spot of image %llu lies outside it", n);
-            return false;
-        }
-        if (4ull * w * h > size - at - chunk_header) {
-            error = say("the pixels of image %llu run past the end of the file", n);
-            return false;
-        }
-        chunks.push_back({get32(c + 8), static_cast<int>(w), static_cast<int>(h), static_cast<int>(hx),
-                          static_cast<int>(hy), get32(c + 32), at + chunk_header});
     }
     // One page a nominal size: the first image of that size stands for its frames.
     std::vector<PageSize> pages;
     std::vector<uint32_t> nominal;
-    for (size_t i = 0; i < chunks.size(); ++i) {
-        bool seen = false;
-        for (const uint32_t s : nominal) seen = seen || s == chunks[i].nominal;
-        if (seen) continue;
-        nominal.push_back(chunks[i].nominal);
-        pages.push_back({chunks[i].width, chunks[i].height, i});
+    for (size_t i = 0; i < images.size(); ++i) {
+        if (std::find(nominal.begin(), nominal.end(), images[i].nominal) != nominal.end()) continue;
+        nominal.push_back(images[i].nominal);
+        pages.push_back({images[i].width, images[i].height, i});
     }
     const int best = best_page(pages);
     if (best < 0) {
-        error = chunks.empty() ? "it holds no images" : "it has no image of 16 x 16 pixels or more";
+        error = images.empty() ? "it holds no images" : "it has no image of 16 x 16 pixels or more";
         return false;
     }
     const uint32_t size_picked = nominal[static_cast<size_t>(best)];
     pointer.frames.clear();
-    for (const Chunk& c : chunks) {
+    for (const XcursorImage& c : images) {
         if (c.nominal != size_picked) continue;
         if (pointer.frames.size() == static_cast<size_t>(kMaxReadFrames)) {
             error = say("it holds more than %llu frames", kMaxReadFrames);
@@ -467,14 +451,14 @@ bool import_xcursor(const uint8_t* data, size_t size, ImportedPointer& pointer, 
         image.height = c.height;
         image.hot_x = std::min(c.hot_x, c.width - 1);
         image.hot_y = std::min(c.hot_y, c.height - 1);
-        image.rgba.resize(static_cast<size_t>(c.width) * c.height * 4);
-        for (size_t i = 0; i < static_cast<size_t>(c.width) * c.height; ++i) {
-            const uint32_t argb = get32(data + c.pixels + 4 * i);
-            const uint32_t a = argb >> 24;
+        const std::vector<uint32_t> argb = xcursor_pixels(data, c);
+        image.rgba.resize(argb.size() * 4);
+        for (size_t i = 0; i < argb.size(); ++i) {
+            const uint32_t a = argb[i] >> 24;
             uint8_t* out = &image.rgba[4 * i];
             out[3] = static_cast<uint8_t>(a);
             for (int k = 0; k < 3; ++k) {
-                const uint32_t v = argb >> (16 - 8 * k) & 0xFF;  // premultiplied by alpha
+                const uint32_t v = argb[i] >> (16 - 8 * k) & 0xFF;  // premultiplied by alpha
                 out[k] = static_cast<uint8_t>(a == 0 ? 0 : std::min<uint32_t>(255, (v * 255 + a / 2) / a));
             }
         }

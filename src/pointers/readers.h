@@ -15,9 +15,7 @@
 
 namespace pictarn_icon {
 
-// Largest side of a pointer image the readers take (Xcursor allows more, but no theme
-// ships images larger than this), and most frames an animation may have.
-constexpr int kMaxReadSide = 1024;
+// Most frames an animation may have.
 constexpr int kMaxReadFrames = 1024;
 
 // One image of a pointer as read: straight (not premultiplied) RGBA, rows top first, and
