@@ -173,7 +173,8 @@ check_tree "$work/prefix" "cmake --install"
 deb=$("$root/scripts/package.sh" | tail -n 1)
 lint() {
   local status=0
-  lintian --fail-on error,warning --display-info --pedantic "$deb" >"$work/lintian" 2>&1 || status=$?
+  # Its temporary files in the scratch folder: lintian leaves one of its databases behind.
+  TMPDIR="$work" lintian --fail-on error,warning --display-info --pedantic "$deb" >"$work/lintian" 2>&1 || status=$?
   grep -v '^running with root privileges is not recommended!$' "$work/lintian" || true
   return "$status"
 }

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The Windows build, tested under wine: makes build-windows (scripts/windows.sh) and, on an
-# X server of its own, in a wine prefix of its own (build-windows/wine-test; HOME beside it),
-# the programs taken from the zip, unpacked:
+# X server of its own, in the wine prefix that the build made (build-windows/wine/prefix;
+# HOME beside it; made once and shared by every part below but the theme's --use, which
+# puts its pointers in use and takes a prefix for the time it runs), the programs taken
+# from the zip, unpacked into build-windows/wine-test:
 #   0. the zip's files, cur.dat, the samples and the pointer scheme equal to the Linux
 #      build's, the programs' imports, kinds and resources (tests/windows/package_test.py);
 #   1. the end-to-end suite (the Linux build's e2e_tests) against pictarn-replay.exe, with
@@ -15,9 +17,9 @@
 #   3. pictarn.exe in a real window: its start-up screen equal to the Linux window's, and
 #      the window tests' drawn, saved, applied and closed session
 #      (tests/windows/wine_window_test.py, with tests of tests/window/window_test.py);
-#   4. the installer, silently into a fresh prefix of its own, the installed editor
-#      started from its Start-menu entry, and the uninstaller leaving the prefix as it
-#      found it apart from the user's own files (tests/windows/installer_test.py).
+#   4. the installer, silently, the installed editor started from its Start-menu entry,
+#      and the uninstaller leaving the prefix as it found it apart from the user's own
+#      files, which the test then takes away (tests/windows/installer_test.py).
 #   scripts/windows-test.sh [LINUX_BUILD_DIR]    (default build-tests, as scripts/test.sh)
 # The Linux build needs e2e_tests, pictarn-icon, pictarn, cur.dat and Pictarn's own theme
 # (its Windows scheme is compared with the zip's); what is missing is built there with the
@@ -49,15 +51,15 @@ fi
 # ---- on the X server ----------------------------------------------------------------------
 
 work="$out/wine-test"
-export PICTARN_WINEPREFIX="$work/prefix"
-export PICTARN_WINEHOME="$work/home"
-wine_env() { env WINEPREFIX="$PICTARN_WINEPREFIX" HOME="$PICTARN_WINEHOME" "$@"; }
-mkdir -p "$PICTARN_WINEHOME" "$PICTARN_WINEPREFIX"
-wine_env wineserver -k 2>/dev/null || true  # a server left from an earlier run ends
-wine_env wineserver -p
-trap 'wine_env wineserver -k 2>/dev/null || true' EXIT
+mkdir -p "$work"
+export PICTARN_WINEPREFIX="$out/wine/prefix"
+export PICTARN_WINEHOME="$out/wine/home"
+wine="$root/scripts/wine-run.sh"
+"$wine" wineserver -k 2>/dev/null || true  # a server left from an earlier run ends
+"$wine" wineserver -p
+trap '"$wine" wineserver -k 2>/dev/null || true' EXIT
 t=$(date +%s)
-"$root/scripts/wine-run.sh" wineboot -i </dev/null >/dev/null 2>&1
+"$wine" wineboot -i </dev/null >/dev/null 2>&1
 echo "wine: prefix ready in $(($(date +%s) - t)) s"
 
 passed=0
@@ -161,7 +163,8 @@ grep -v '^ok' "$work/icon.log" || true
 echo "wine icon: $(($(date +%s) - t)) s"
 count "$work/icon.log"
 
-# pictarn-icon.exe theme --use in a wine prefix of its own: installed, put in use, undone.
+# pictarn-icon.exe theme --use in a wine prefix of its own, removed after it: installed,
+# put in use, undone.
 t=$(date +%s)
 "${suite[@]}" "$root/tests/windows/wine_theme_test.py" --exe "$app/pictarn-icon.exe" \
   --wine-run "$root/scripts/wine-run.sh" --sample "$linux/samples/arrow.icn" --work "$work/theme" \
@@ -193,10 +196,10 @@ count "$work/window.log"
 
 # ---- 4. the installer ------------------------------------------------------------------------
 
-wine_env wineserver -k 2>/dev/null || true
+"$wine" wineserver -k 2>/dev/null || true
 t=$(date +%s)
 "${suite[@]}" "$root/tests/windows/installer_test.py" --setup "$out/pictarn-$version-setup.exe" \
-  --wine-run "$root/scripts/wine-run.sh" --work "$out/wine-install" --cur-dat "$app/cur.dat" \
+  --wine-run "$wine" --work "$work/installer" --cur-dat "$app/cur.dat" \
   >"$work/installer.log" 2>&1 || true
 cat "$work/installer.log"
 echo "wine installer: $(($(date +%s) - t)) s"

@@ -7,8 +7,8 @@
 # Installs what is missing (scripts/packages/windows.txt), fetches Debian's sources of SDL2
 # and libpng once (scripts/debian-sources.sh, through an apt configuration of its own: the
 # machine's is left alone) and cross-builds them into build-windows/deps; the versions are
-# printed and go into the README.txt of the zip. The build tools run under wine in a prefix
-# of the build's own (scripts/wine-run.sh).
+# printed and go into the README.txt of the zip. The build tools run under wine in the
+# prefix that the Windows tests share, build-windows/wine/prefix (scripts/wine-run.sh).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 out="$root/build-windows"
@@ -61,17 +61,17 @@ built_once windows "$deps" build_deps libsdl2 libpng1.6
 
 # ---- the programs --------------------------------------------------------------------------
 
-# The build tools (fonts, cur.dat, samples, icons) run under wine, in a prefix of the
-# build's own with one server for the whole build. Without a display: they draw nothing.
+# The build tools (fonts, cur.dat, samples, icons) run under wine, in the prefix that the
+# Windows tests share (scripts/wine-run.sh), with one server for the whole build. Without a
+# display: they draw nothing.
 export PICTARN_WINEPREFIX="$out/wine/prefix"
-unset DISPLAY WAYLAND_DISPLAY
-wine_env() { env WINEPREFIX="$PICTARN_WINEPREFIX" HOME="$out/wine/home" "$@"; }
-mkdir -p "$out/wine/home" "$PICTARN_WINEPREFIX"
-wine_env wineserver -p 2>/dev/null || true  # (or one is running there already)
-trap 'wine_env wineserver -k 2>/dev/null || true' EXIT
+unset PICTARN_WINEHOME DISPLAY WAYLAND_DISPLAY
+wine="$root/scripts/wine-run.sh"
+"$wine" wineserver -p 2>/dev/null || true  # (or one is running there already)
+trap '"$wine" wineserver -k 2>/dev/null || true' EXIT
 # The first program of a session starts wine's own services, which must not hold the
 # build's output pipes open: they start here, writing nowhere.
-"$root/scripts/wine-run.sh" wineboot -i </dev/null >/dev/null 2>&1
+"$wine" wineboot -i </dev/null >/dev/null 2>&1
 
 version=$(sed -n 's/^project(pictarn VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
 build="$out/build"
@@ -107,6 +107,8 @@ cp "$build/cur.dat" "$build"/samples/*.icn "$stage/"
 # Pictarn's own pointer scheme, with the install.inf that registers it.
 cp -r "$build/theme/Pictarn-windows" "$stage/"
 cp "$prefix"/licences/* "$stage/licences/"
+# Pictarn's own licence, with Windows line ends, as the installer shows it.
+sed 's/$/\r/' "$root/LICENSE" >"$stage/LICENSE.txt"
 libraries=$(sed 's/^\([^ ]*\) \(.*\)/- \1 \2 (Debian'"'"'s source package)/' "$prefix/versions.txt")
 python3 - "$root/packaging/windows/README.txt.in" "$stage/README.txt" "$version" "$libraries" <<'PY'
 import sys

@@ -21,6 +21,7 @@
 #include "pointers/le_bytes.h"
 #include "pointers/pointer_files.h"
 #include "pointers/theme.h"
+#include "test_folder.h"
 
 namespace {
 
@@ -230,14 +231,8 @@ private:
 
 class PointerFilesFromOutside : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("pictarn-icon-hostile-" + std::to_string(getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override {
-        if (!HasFailure()) fs::remove_all(dir);
-    }
+    void SetUp() override { dir = test_folder::make("icon-hostile"); }
+    void TearDown() override { test_folder::finish(dir); }
     fs::path dir;
 };
 

@@ -17,6 +17,7 @@
 
 #include "deflate_pieces.h"
 #include "measured_run.h"
+#include "test_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -113,16 +114,8 @@ using measured::Ran;
 
 class PictarnIconPng : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("pictarn-icon-png-" + std::to_string(getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override {
-        if (!HasFailure()) fs::remove_all(dir);
-    }
+    void SetUp() override { dir = test_folder::make("icon-png"); }
+    void TearDown() override { test_folder::finish(dir); }
 
     std::string at(const std::string& name) const { return (dir / name).string(); }
 

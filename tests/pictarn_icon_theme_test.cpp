@@ -819,7 +819,8 @@ TEST_F(Theme, WineInstallsTheScheme) {
     for (const int k : drawn) args.push_back(role_arg(k));
     ASSERT_EQ(tool(args).status, 0);
     const std::map<std::string, std::string> env = {
-        {"WINEPREFIX", at("wine")}, {"WINEDEBUG", "-all"}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}};
+        {"WINEPREFIX", at("wine")}, {"WINEDEBUG", "-all"}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""},
+        {"TMPDIR", dir.string()}};  // where wine makes its server's folder: removed with the test's
     std::string inf = "Z:" + at("out/winetest-windows/install.inf");
     std::replace(inf.begin(), inf.end(), '/', '\\');
     const Ran installed =

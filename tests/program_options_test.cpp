@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -38,8 +39,9 @@ std::string slurp(const std::string& path) {
 
 // Runs a program with no display in its environment, standard input from /dev/null.
 Ran run(const std::string& path, const std::vector<std::string>& args) {
-    const std::string dir = ::testing::TempDir();
-    const std::string out = dir + "/options.out", err = dir + "/options.err";
+    // The process's own files, as the tests run side by side; removed once read.
+    const std::string base = ::testing::TempDir() + "/pictarn-options-" + std::to_string(::getpid());
+    const std::string out = base + ".out", err = base + ".err";
     CStrings envp(environment_with({}, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}));
     std::vector<std::string> argv = {path};
     argv.insert(argv.end(), args.begin(), args.end());
@@ -55,12 +57,15 @@ Ran run(const std::string& path, const std::vector<std::string>& args) {
     const int rc = posix_spawn(&pid, path.c_str(), &actions, nullptr, argp.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     EXPECT_EQ(rc, 0) << "cannot start " << path;
-    if (rc != 0) return r;
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    r.out = slurp(out);
-    r.err = slurp(err);
+    if (rc == 0) {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        r.out = slurp(out);
+        r.err = slurp(err);
+    }
+    std::remove(out.c_str());
+    std::remove(err.c_str());
     return r;
 }
 

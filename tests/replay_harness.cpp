@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "child_process.h"
+#include "test_folder.h"
 
 
 bool Screen::all(int left, int top, int right, int bottom, int c) const {
@@ -80,20 +81,11 @@ std::vector<std::string> Outcome::events(const std::string& word) const {
 }
 
 void ReplayTest::SetUp() {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(info->test_suite_name()) + "." + info->name();
-    for (char& ch : name)
-        if (ch == '/') ch = '_';
-    dir = fs::temp_directory_path() / ("pictarn-test-" + std::to_string(getpid())) / name;
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    dir = test_folder::make("test");
     fs::copy_file(PICTARN_CUR_DAT, dir / "cur.dat");
 }
 
-void ReplayTest::TearDown() {
-    if (!HasFailure()) fs::remove_all(dir);
-    else std::fprintf(stderr, "kept the working directory %s\n", dir.c_str());
-}
+void ReplayTest::TearDown() { test_folder::finish(dir); }
 
 static std::string slurp(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);

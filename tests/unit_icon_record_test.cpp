@@ -14,6 +14,7 @@
 
 #include "platform/binfile.h"
 #include "records/icon_record.h"
+#include "test_folder.h"
 
 namespace {
 
@@ -22,18 +23,8 @@ using Bytes = std::vector<uint8_t>;
 
 class IconRecordFiles : public ::testing::Test {
 protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(info->test_suite_name()) + "." + info->name();
-        for (char& ch : name)
-            if (ch == '/') ch = '_';
-        dir = fs::temp_directory_path() / ("pictarn-unit-" + std::to_string(getpid())) / name;
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override {
-        if (!HasFailure()) fs::remove_all(dir);
-    }
+    void SetUp() override { dir = test_folder::make("unit"); }
+    void TearDown() override { test_folder::finish(dir); }
     std::string path(const char* name) const { return (dir / name).string(); }
     void put_file(const char* name, const Bytes& data) const {
         std::ofstream(dir / name, std::ios::binary)

@@ -2,12 +2,13 @@
 ; scripts/windows.sh makes it from the programs staged for the zip:
 ;   makensis -DVERSION=2.02 -DSTAGE=DIR -DOUTFILE=FILE -DICON=FILE installer.nsi
 ;
-; Installs for all users into Program Files with administrator rights, or for the current
-; user alone into their own programs folder without them (/AllUsers and /CurrentUser choose
-; on the command line), with a Start-menu entry, an optional desktop shortcut (/DESKTOP
-; asks for it in a silent install), the .icn file type opening in Pictarn with its icon and
-; an entry in Apps & features. The uninstaller removes what was installed, by name, and
-; nothing else: the user's folder of pictures (Pictures\Pictarn) stays as it is.
+; Shows Pictarn's licence (LICENSE.txt, MIT) after the welcome. Installs for all users into
+; Program Files with administrator rights, or for the current user alone into their own
+; programs folder without them (/AllUsers and /CurrentUser choose on the command line),
+; with a Start-menu entry, an optional desktop shortcut (/DESKTOP asks for it in a silent
+; install), the .icn file type opening in Pictarn with its icon and an entry in Apps &
+; features. The uninstaller removes what was installed, by name, and nothing else: the
+; user's folder of pictures (Pictures\Pictarn) stays as it is.
 ; /S installs or uninstalls silently, /D=DIR (last on the command line) names the folder.
 ; An earlier installation, wherever it was put, is replaced: its own uninstaller removes it
 ; before the new files go in, so that one copy stays, under one entry; the user's pictures
@@ -69,6 +70,12 @@ VIAddVersionKey /LANG=1033 "LegalCopyright" "The Pictarn developers"
 !define MUI_FINISHPAGE_RUN_TEXT "Start ${PRODUCT}"
 
 !insertmacro MUI_PAGE_WELCOME
+; The licence is shown, not agreed to: using the program under the MIT licence needs no
+; agreement, so the page goes on with Next.
+!define MUI_LICENSEPAGE_TEXT_TOP "Pictarn is free software under the MIT licence:"
+!define MUI_LICENSEPAGE_TEXT_BOTTOM "The licence comes with the programs, as LICENSE.txt in their folder."
+!define MUI_LICENSEPAGE_BUTTON "$(^NextBtn)"
+!insertmacro MUI_PAGE_LICENSE "${STAGE}\LICENSE.txt"
 !insertmacro MULTIUSER_PAGE_INSTALLMODE
 !insertmacro MUI_PAGE_COMPONENTS
 !insertmacro MUI_PAGE_DIRECTORY
@@ -90,6 +97,7 @@ VIAddVersionKey /LANG=1033 "LegalCopyright" "The Pictarn developers"
   !insertmacro ${DO} "pictarn-replay.exe" "pictarn-replay.exe"
   !insertmacro ${DO} "SDL2.dll" "SDL2.dll"
   !insertmacro ${DO} "README.txt" "README.txt"
+  !insertmacro ${DO} "LICENSE.txt" "LICENSE.txt"
   !insertmacro ${DO} "data\cur.dat" "cur.dat"
   !insertmacro ${DO} "data\samples\arrow.icn" "arrow.icn"
   !insertmacro ${DO} "data\samples\bullseye.icn" "bullseye.icn"

@@ -6,20 +6,10 @@
 // then a "Usage:" line; the exit status is 1 when a file could not be read or written or its
 // contents were refused, 2 when the command line is wrong.
 
-#ifdef _WIN32
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#define WIN32_LEAN_AND_MEAN
-#include <windows.h>
-#else
-#include <unistd.h>
-#endif
-
-#include <cerrno>
-#include <cstdio>
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <set>
@@ -27,15 +17,16 @@
 #include <utility>
 #include <vector>
 
+#include "platform/binfile.h"
 #include "pointers/animation.h"
 #include "pointers/import_commands.h"
 #include "pointers/icn_io.h"
 #include "pointers/pointer_files.h"
+#include "pointers/terminal.h"
 #include "pointers/theme.h"
 #include "pointers/theme_command.h"
 #include "pointers/theme_file.h"
 #include "pointers/theme_preview.h"
-#include "platform/binfile.h"
 #include "records/icon_record.h"
 
 #ifndef PICTARN_VERSION
@@ -319,18 +310,6 @@ Arguments parse(const std::vector<std::string>& args) {
         usage_error(std::string(cmd.name) + " takes " + cmd.operands +
                     " (see pictarn-icon --help)");
     return a;
-}
-
-// Colours where standard output is a terminal that shows them; on Windows, a console
-// once it is asked to read the escape codes (Windows 10 and later can).
-bool colour_terminal() {
-#ifdef _WIN32
-    HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
-    DWORD mode = 0;
-    return GetConsoleMode(out, &mode) && SetConsoleMode(out, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
-#else
-    return isatty(STDOUT_FILENO) == 1;
-#endif
 }
 
 std::string system_reason() { return errno ? std::strerror(errno) : "unknown error"; }

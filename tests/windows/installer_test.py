@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
-"""The installer under wine, in a fresh prefix of its own, on the X server named by DISPLAY:
+"""The installer under wine, in the prefix named by PICTARN_WINEPREFIX (HOME in
+PICTARN_WINEHOME; scripts/windows-test.sh names the one its parts share), on the X server
+named by DISPLAY:
 
 - a silent install (/S /DESKTOP) puts exactly the programs, SDL2.dll, README.txt, the
-  licences, the uninstaller, the data (cur.dat, the samples) and Pictarn's pointer scheme
-  (Pictarn-windows, with its install.inf) into Program Files\\Pictarn,
-  the Start-menu entry and the desktop shortcut, the .icn file type and the Apps & features
-  entry;
+  licences (Pictarn's LICENSE.txt and those of SDL2, libpng and zlib), the uninstaller,
+  the data (cur.dat, the samples) and Pictarn's pointer scheme (Pictarn-windows, with its
+  install.inf) into Program Files\\Pictarn, the Start-menu entry and the desktop shortcut,
+  the .icn file type and the Apps & features entry;
 - the installed editor, started from its Start-menu entry, works in the user's own folder
   (Pictures\\Pictarn, made and given the samples on first use) with the tool icons of the
   installed data, saves a picture there, never writes into the install folder, and ends
@@ -18,8 +20,12 @@
   folder (/D=) takes the earlier one away from where it was: one copy is left, under one
   entry, and the user's pictures stay.
 
-    DISPLAY=:N tests/window/run.py installer_test.py --setup build-windows/pictarn-V-setup.exe \\
-        --wine-run scripts/wine-run.sh --work build-windows/wine-install --cur-dat cur.dat
+The user's files are taken away at the end, and what a run cut short left at the start,
+so that the shared prefix is left as it was found.
+
+    DISPLAY=:N PICTARN_WINEPREFIX=build-windows/wine/prefix tests/window/run.py installer_test.py \\
+        --setup build-windows/pictarn-V-setup.exe --wine-run scripts/wine-run.sh \\
+        --work build-windows/wine-test/installer --cur-dat cur.dat
 
 Prints a line per test and closes with "installer-tests: N passed, N failed".
 """
@@ -34,15 +40,17 @@ import harness as wt
 
 NAME = "installer-tests"
 INSTDIR = r"C:\Program Files\Pictarn"
+ELSEWHERE_PARENT = r"C:\Tools"  # where the second test installs again, into Pictarn
+UNINSTALL_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Pictarn"
 START_MENU_LINK = r"C:\ProgramData\Microsoft\Windows\Start Menu\Programs\Pictarn.lnk"
 SAMPLES = ["arrow.icn", "bullseye.icn", "cross.icn", "hand.icn", "heart.icn", "hourglas.icn", "pen.icn", "sword.icn"]
 SCHEME = ["crosshair.cur", "default.cur", "ew-resize.cur", "help.cur", "install.inf", "move.cur", "nesw-resize.cur",
           "not-allowed.cur", "ns-resize.cur", "nwse-resize.cur", "pencil.cur", "pointer.cur", "progress.ani", "text.cur",
           "up-arrow.cur", "wait.ani"]
-INSTALLED = (["README.txt", "SDL2.dll", "data", "data/cur.dat", "data/samples", "licences", "licences/SDL2-LICENSE.txt",
-              "licences/libpng-LICENSE.txt", "licences/zlib-LICENSE.txt", "pictarn-icon.exe", "pictarn-replay.exe",
-              "pictarn.exe", "uninstall.exe", "Pictarn-windows"] + [f"data/samples/{n}" for n in SAMPLES] +
-             [f"Pictarn-windows/{n}" for n in SCHEME])
+INSTALLED = (["LICENSE.txt", "README.txt", "SDL2.dll", "data", "data/cur.dat", "data/samples", "licences",
+              "licences/SDL2-LICENSE.txt", "licences/libpng-LICENSE.txt", "licences/zlib-LICENSE.txt",
+              "pictarn-icon.exe", "pictarn-replay.exe", "pictarn.exe", "uninstall.exe", "Pictarn-windows"] +
+             [f"data/samples/{n}" for n in SAMPLES] + [f"Pictarn-windows/{n}" for n in SCHEME])
 
 
 def wine(*args, timeout=120, check=True):
@@ -183,9 +191,9 @@ def test_install_start_and_uninstall():
         (r"HKLM\Software\Classes\.icn", None): "Pictarn.IconFile",
         (r"HKLM\Software\Classes\Pictarn.IconFile\DefaultIcon", None): f'"{INSTDIR}\\pictarn.exe",1',
         (r"HKLM\Software\Classes\Pictarn.IconFile\shell\open\command", None): f'"{INSTDIR}\\pictarn.exe" "%1"',
-        (r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Pictarn", "DisplayName"): "Pictarn",
-        (r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Pictarn", "DisplayIcon"): f'"{INSTDIR}\\pictarn.exe",0',
-        (r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Pictarn", "QuietUninstallString"):
+        (UNINSTALL_KEY, "DisplayName"): "Pictarn",
+        (UNINSTALL_KEY, "DisplayIcon"): f'"{INSTDIR}\\pictarn.exe",0',
+        (UNINSTALL_KEY, "QuietUninstallString"):
             f'"{INSTDIR}\\uninstall.exe" /AllUsers /S',
     }
     for (key, value), want in expected.items():
@@ -197,7 +205,7 @@ def test_install_start_and_uninstall():
     # now with the samples in it: its tool icons show, read from the install folder's data,
     # and a picture saved lands in the user's folder, never in the install folder.
     user = os.environ.get("USER", "root")
-    own = os.path.join(drive_c(), "users", user, "Pictures", "Pictarn")
+    own, document = users_files()
     with StartedEditor("start-menu", START_MENU_LINK) as ed:
         ed.wait_for("the title bar", [(300, 3, wt.CYAN, "title bar")])
         ed.move(*wt.REST)
@@ -222,10 +230,9 @@ def test_install_start_and_uninstall():
 
     # A double-clicked .icn file opens in Pictarn, in the file's folder, with the tool
     # icons of the installed data and the picture on the grid.
-    documents = os.path.join(drive_c(), "users", os.environ.get("USER", "root"), "Documents")
-    os.makedirs(documents, exist_ok=True)
-    shutil.copy(os.path.join(unix(INSTDIR), "data", "samples", "hand.icn"), os.path.join(documents, "mine.icn"))
-    with open(os.path.join(documents, "mine.icn"), "rb") as f:
+    os.makedirs(os.path.dirname(document), exist_ok=True)
+    shutil.copy(os.path.join(unix(INSTDIR), "data", "samples", "hand.icn"), document)
+    with open(document, "rb") as f:
         picture = f.read().replace(b"\r\n", b"\n")[:512]
     cells = []
     for r in range(16):
@@ -244,7 +251,7 @@ def test_install_start_and_uninstall():
 
     after_files = files()
     user_files = {os.path.relpath(p, drive_c()) for p in
-                  [own, os.path.join(own, "MINE.icn"), os.path.join(documents, "mine.icn")] +
+                  [own, os.path.join(own, "MINE.icn"), document] +
                   [os.path.join(own, n) for n in SAMPLES]}
     # Folders that the first run of a program of wine's own makes (the restart's), and
     # the uninstaller's empty scratch folder that Windows also leaves in %TEMP%.
@@ -267,7 +274,7 @@ def test_install_start_and_uninstall():
 def quiet_uninstall():
     """The uninstall as Apps & features runs it, silently; its copy in the temporary folder
     goes on alone, so this waits for the last thing it removes."""
-    quiet = reg_value(r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Pictarn", "QuietUninstallString")
+    quiet = reg_value(UNINSTALL_KEY, "QuietUninstallString")
     exe = quiet.split('"')[1]
     wine(exe, *quiet.split('"')[2].split())
     deadline = time.monotonic() + 60
@@ -275,6 +282,30 @@ def quiet_uninstall():
         if time.monotonic() > deadline:
             raise wt.Failure("the uninstaller did not finish within 60 s")
         time.sleep(0.2)
+
+
+def users_files():
+    """The user's folder of pictures and the document the first test double-clicks."""
+    user = os.path.join(drive_c(), "users", os.environ.get("USER", "root"))
+    return os.path.join(user, "Pictures", "Pictarn"), os.path.join(user, "Documents", "mine.icn")
+
+
+def remove_users_files():
+    own, document = users_files()
+    shutil.rmtree(own, ignore_errors=True)
+    if os.path.exists(document):
+        os.remove(document)
+
+
+def remove_earlier_run():
+    """What a run that was cut short left in the shared prefix: its installation, taken
+    away by its own uninstaller, the folders the tests install into, and the user's files."""
+    if reg_value(UNINSTALL_KEY, "QuietUninstallString"):
+        quiet_uninstall()
+        wine("wineboot", "-r")
+    for folder in (INSTDIR, ELSEWHERE_PARENT):
+        shutil.rmtree(unix(folder), ignore_errors=True)
+    remove_users_files()
 
 
 def test_installing_again_replaces_the_earlier_installation():
@@ -285,8 +316,8 @@ def test_installing_again_replaces_the_earlier_installation():
     user = os.environ.get("USER", "root")
     own = os.path.join(drive_c(), "users", user, "Pictures", "Pictarn")
     mine = os.path.join(own, "KEEP.icn")
-    elsewhere = r"C:\Tools\Pictarn"
-    os.makedirs(unix(r"C:\Tools"))  # the user's folder of tools, where the second goes
+    elsewhere = ELSEWHERE_PARENT + r"\Pictarn"
+    os.makedirs(unix(ELSEWHERE_PARENT))  # the user's folder of tools, where the second goes
     wine(wt.ARGS.setup, "/S", "/DESKTOP")
     # The user's pictures, as the editor keeps them, and a file of theirs in the install
     # folder, which no uninstall takes.
@@ -337,7 +368,7 @@ def test_installing_again_replaces_the_earlier_installation():
     os.remove(theirs)
     os.rmdir(unix(INSTDIR))
     os.remove(mine)
-    os.rmdir(unix(r"C:\Tools"))
+    os.rmdir(unix(ELSEWHERE_PARENT))
     wine("wineboot", "-r")
     added = {p for p in files() - before_files if not (os.path.basename(p).startswith("~nsu") and os.sep + "Temp" in p)}
     if added:
@@ -356,20 +387,22 @@ def options(parser):
 
 @contextlib.contextmanager
 def session(args, tally):
-    """A fresh prefix of its own, HOME beside it; one wine server for the whole test."""
+    """The prefix that PICTARN_WINEPREFIX names, cleared of what a run cut short left; the
+    test's own files (the registry's exports, what a failure keeps) in --work; one wine
+    server for the whole test."""
+    if not os.environ.get("PICTARN_WINEPREFIX"):
+        raise wt.Failure("PICTARN_WINEPREFIX is not set")
     args.artifacts = args.artifacts or os.path.join(args.work, "artifacts")
     shutil.rmtree(args.work, ignore_errors=True)
-    os.makedirs(os.path.join(args.work, "prefix"))
-    os.makedirs(os.path.join(args.work, "home"))
-    os.environ["PICTARN_WINEPREFIX"] = os.path.join(args.work, "prefix")
-    os.environ["PICTARN_WINEHOME"] = os.path.join(args.work, "home")
-    server = dict(os.environ, WINEPREFIX=os.environ["PICTARN_WINEPREFIX"], HOME=os.environ["PICTARN_WINEHOME"])
+    os.makedirs(args.work)
     # wine's own services, started with the first program, keep what they inherit open for
     # as long as they run: they get nothing of ours.
     quiet = dict(stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    subprocess.run(["wineserver", "-p"], env=server, check=True, **quiet)
+    subprocess.run([args.wine_run, "wineserver", "-p"], check=True, **quiet)
     try:
         subprocess.run([args.wine_run, "wineboot", "-i"], timeout=300, check=True, **quiet)
+        remove_earlier_run()
         yield
     finally:
-        subprocess.run(["wineserver", "-k"], env=server, **quiet)
+        remove_users_files()
+        subprocess.run([args.wine_run, "wineserver", "-k"], **quiet)

@@ -105,9 +105,15 @@ def cases(args):
     def _():
         found = sorted(os.path.relpath(os.path.join(d, f), args.app).replace(os.sep, "/")
                        for d, _, files in os.walk(args.app) for f in files)
-        expected = sorted(list(PROGRAMS) + ["SDL2.dll", "cur.dat", "README.txt"] + samples + scheme +
+        expected = sorted(list(PROGRAMS) + ["SDL2.dll", "cur.dat", "README.txt", "LICENSE.txt"] + samples + scheme +
                           [f"licences/{n}-LICENSE.txt" for n in ("SDL2", "libpng", "zlib")])
         return None if found == expected else f"found {found}, expected {expected}"
+
+    @check("LICENSE.txt is Pictarn's licence with Windows line ends")
+    def _():
+        licence = open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "LICENSE"), "rb").read()
+        return None if open(os.path.join(args.app, "LICENSE.txt"), "rb").read() == licence.replace(b"\n", b"\r\n") \
+            else "it differs"
 
     for name in ["cur.dat"] + samples + scheme:
         @check(f"{name} equals the Linux build's")

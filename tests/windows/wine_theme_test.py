@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""pictarn-icon.exe theme ... --use under wine, in a wine prefix of its own: the theme's
+"""pictarn-icon.exe theme ... --use under wine, in a wine prefix of its own for the time it
+runs (removed after the checks: the Windows tests share the build's otherwise): the theme's
 folders written (the X11 names as files with the bytes of their role's file where Windows
 makes no symbolic link), the scheme installed by its install.inf into the Windows folder's
 Cursors, the current user's pointers under Control Panel\\Cursors naming its files (the
@@ -41,11 +42,17 @@ def session(args, tally):
     done = subprocess.run([args.wine_run, args.exe, "theme", "wt", "out",
                            "default=p.icn@3,2", "wait=p.icn,p.icn/120", "--use"],
                           cwd=work, env=env, stdin=subprocess.DEVNULL, capture_output=True, timeout=300)
-    subprocess.run(["wineserver", "-w"], env=dict(env, WINEPREFIX=prefix), timeout=120)
+    # The server writes the registry out when it ends; through wine-run.sh, which finds the
+    # prefix's server where the command's wine left it.
+    subprocess.run([args.wine_run, "wineserver", "-w"], env=env, timeout=120)
     RUN.update(done=done, out=done.stdout.decode(errors="replace").replace("\r\n", "\n"), work=work,
                prefix=prefix, cursors=os.path.join(work, "out", "wt", "cursors"),
                installed=os.path.join(prefix, "drive_c", "windows", "Cursors", "wt"))
-    yield
+    try:
+        yield
+    finally:
+        # The prefix, some 700 MB, goes once the checks have read it.
+        shutil.rmtree(prefix, ignore_errors=True)
 
 
 def read(path):

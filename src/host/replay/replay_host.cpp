@@ -1,16 +1,6 @@
 // The replay host: the editor on a virtual clock, driven by a script of mouse moves, key
 // presses and waits, writing screen shots and a log of what it did on standard output.
 #include <png.h>
-#ifdef _WIN32
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#define WIN32_LEAN_AND_MEAN
-#include <fcntl.h>
-#include <io.h>
-#include <windows.h>
-#include <psapi.h>
-#endif
 
 #include <cerrno>
 #include <cinttypes>
@@ -24,11 +14,11 @@
 #include <vector>
 
 #include "host/compositor.h"
+#include "host/editor_entry.h"
 #include "host/faults.h"
 #include "host/host.h"
+#include "host/replay/process.h"
 #include "host/replay/replay_options.h"
-
-int pictarn_main();
 
 namespace {
 
@@ -212,21 +202,8 @@ void run_due() {
 void note_peak() {
     const char* name = std::getenv("PICTARN_REPLAY_PEAK");
     if (!name) return;
-#ifdef _WIN32
-    PROCESS_MEMORY_COUNTERS counters{};
-    counters.cb = sizeof counters;
-    if (K32GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters))
-        std::ofstream(name) << counters.PeakWorkingSetSize / 1024 << "\n";
-#else
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmHWM:", 0) == 0) {
-            std::ofstream(name) << std::stol(line.substr(6)) << "\n";
-            return;
-        }
-    }
-#endif
+    const long long kib = replay_process::peak_kib();
+    if (kib >= 0) std::ofstream(name) << kib << "\n";
 }
 
 [[noreturn]] void finish() {
@@ -316,11 +293,7 @@ void exit(int status) {
 }  // namespace host
 
 int main(int argc, char** argv) {
-#ifdef _WIN32
-    // The log and the messages are the same bytes on every system: no "\r" before "\n".
-    _setmode(_fileno(stdout), _O_BINARY);
-    _setmode(_fileno(stderr), _O_BINARY);
-#endif
+    replay_process::plain_byte_output();
     const int answered = replay_options::answer(argc, argv, script_name);
     if (answered >= 0) return answered;
     std::ifstream in(script_name, std::ios::binary);

@@ -5,12 +5,11 @@
 #include <cstdio>
 #include <string>
 
+#include "host/editor_entry.h"
 #include "host/host.h"
 #include "host/sdl/error_log.h"
 #include "host/sdl/sdl_host.h"
 #include "host/sdl/workplace.h"
-
-int pictarn_main_opening(const char* name);
 
 // For builds with the leak checker: SDL's start-up asks the D-Bus library for a bus, and
 // that library keeps memory of a connection that failed (no bus on the machine) for good.
