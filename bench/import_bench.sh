@@ -9,7 +9,8 @@ icon="$build/pictarn-icon"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 samples=("$build"/samples/*.icn)
-roles=$("$icon" --help | sed -n '/Roles:$/,/^  --help/p' | sed '1d;$d' | tr ',.' '  ')
+# Every role, as pictarn-icon lists them when it is given one it does not know.
+roles=$( ("$icon" theme x "$work/none" sparkle=x.icn 2>&1 || true) | sed 's/.*(the roles: //; s/)$//' | tr -d ',')
 args=()
 i=0
 for role in $roles; do
