@@ -25,7 +25,7 @@ and none failed; 2 when the suite needs DISPLAY and it is not set.
 import argparse
 import concurrent.futures
 import contextlib
-import importlib.util
+import importlib
 import os
 import signal
 import sys
@@ -43,12 +43,11 @@ class Tally:
 
 
 def load(path):
-    name = os.path.splitext(os.path.basename(path))[0]
-    spec = importlib.util.spec_from_file_location(name, path)
-    suite = importlib.util.module_from_spec(spec)
-    sys.modules[name] = suite
-    spec.loader.exec_module(suite)
-    return suite
+    """The suite in the file `path`, imported as a module of its file's name from its folder."""
+    folder, file = os.path.split(os.path.abspath(path))
+    if folder not in sys.path:
+        sys.path.insert(0, folder)
+    return importlib.import_module(os.path.splitext(file)[0])
 
 
 def outcome(test):
